@@ -1,0 +1,48 @@
+#include "Component.h"
+
+#include "Engine.h"
+#include "GameObject.h"
+#include "Log.h"
+
+namespace pellora {
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+
+Behaviour::~Behaviour() {
+    if (Engine* engine = Engine::current()) engine->routines().stopAll(*this);
+}
+
+void Behaviour::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!gameObject().activeInHierarchy()) return;
+    if (on && !enabledCalled_) {
+        enabledCalled_ = true;
+        OnEnable();
+    } else if (!on && enabledCalled_) {
+        enabledCalled_ = false;
+        OnDisable();
+    }
+}
+
+bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject().activeInHierarchy(); }
+
+RoutineHandle Behaviour::StartCoroutine(Routine routine) {
+    Engine* engine = Engine::current();
+    if (!engine) return {};
+    if (!gameObject().activeInHierarchy()) {
+        Log::warn("a routine cannot start on {}: the object is hidden", gameObject().name());
+        return {};
+    }
+    return engine->routines().start(*this, std::move(routine));
+}
+
+void Behaviour::StopCoroutine(RoutineHandle handle) {
+    if (Engine* engine = Engine::current(); engine && handle) engine->routines().stop(*this, handle);
+}
+
+void Behaviour::StopAllCoroutines() {
+    if (Engine* engine = Engine::current()) engine->routines().stopAll(*this);
+}
+
+} // namespace pellora

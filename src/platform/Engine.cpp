@@ -1,0 +1,141 @@
+#include "Engine.h"
+
+#include "Camera.h"
+#include "Drawable.h"
+#include "GameObject.h"
+#include "Log.h"
+#include "Random.h"
+#include "Renderer.h"
+#include "Time.h"
+
+#include <algorithm>
+
+namespace pellora {
+
+Engine::Engine(std::unique_ptr<Backend> backend, EngineOptions options) : backend_(std::move(backend)) {
+    if (current_) Log::warn("a second engine replaces the first");
+    current_ = this;
+    Time::reset(options.fixedStep);
+    Random::InitState(options.seed);
+    lastClock_ = backend_->clock();
+}
+
+Engine::~Engine() {
+    // Objects first, while the systems they unregister from still exist.
+    scenes_.unloadAll();
+    systems_.clear();
+    if (current_ == this) current_ = nullptr;
+}
+
+void Engine::onComponentAdded(Component& component) {
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+        b->registryIndex_ = behaviours_.size();
+        behaviours_.push_back(b);
+        pendingStart_.push_back(b);
+    }
+    if (auto* d = dynamic_cast<Drawable*>(&component)) {
+        static std::uint64_t sequence = 0;
+        d->sequence_ = ++sequence;
+        d->drawIndex_ = drawables_.size();
+        drawables_.push_back(d);
+    }
+}
+
+void Engine::onComponentRemoved(Component& component) {
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+        if (b->registryIndex_ < behaviours_.size() && behaviours_[b->registryIndex_] == b) {
+            behaviours_[b->registryIndex_] = nullptr;
+            ++freeBehaviourSlots_;
+        }
+        if (!b->started_) std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
+        routines_.stopAll(*b);
+    }
+    if (auto* d = dynamic_cast<Drawable*>(&component)) {
+        if (d->drawIndex_ < drawables_.size() && drawables_[d->drawIndex_] == d) {
+            drawables_[d->drawIndex_] = drawables_.back();
+            drawables_[d->drawIndex_]->drawIndex_ = d->drawIndex_;
+            drawables_.pop_back();
+        }
+    }
+}
+
+void Engine::startPending() {
+    if (pendingStart_.empty()) return;
+    // Start may add behaviours; they start next frame.
+    std::vector<Behaviour*> batch;
+    batch.swap(pendingStart_);
+    for (Behaviour*& b : batch) {
+        if (!b) continue;
+        if (!b->isActiveAndEnabled() || b->gameObject().destroyed()) {
+            if (!b->gameObject().destroyed()) pendingStart_.push_back(b);
+            continue;
+        }
+        b->started_ = true;
+        b->Start();
+    }
+}
+
+bool Engine::step() {
+    if (quitting_) return false;
+    double now = backend_->clock();
+    Time::advance(now - lastClock_);
+    lastClock_ = now;
+
+    input_.beginFrame();
+    if (!backend_->pollEvents(input_)) quitting_ = true;
+    scenes_.step();
+    startPending();
+
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->isActiveAndEnabled()) b->Update();
+    }
+    routines_.step(false);
+    for (FramePhase phase : {FramePhase::tweens, FramePhase::animation, FramePhase::physics})
+        for (std::size_t i = 0; i < systems_.size(); ++i)
+            if (systems_[i].phase == phase) systems_[i].system->step();
+    for (std::size_t i = 0; i < count && i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
+    }
+    render();
+    routines_.step(true);
+    scenes_.collectGarbage();
+    compactRegistries();
+    return !quitting_;
+}
+
+void Engine::render() {
+    Renderer* renderer = backend_->renderer();
+    if (!renderer) return;
+    Camera* camera = Camera::main();
+    renderer->beginFrame(camera ? camera->backgroundColor : Color::black());
+    drawList_.clear();
+    for (Drawable* d : drawables_)
+        if (d->isActiveAndEnabled()) drawList_.push_back(d);
+    std::sort(drawList_.begin(), drawList_.end(), [](const Drawable* a, const Drawable* b) {
+        if (a->space_ != b->space_) return a->space_ < b->space_;
+        if (a->sortingOrder_ != b->sortingOrder_) return a->sortingOrder_ < b->sortingOrder_;
+        return a->sequence_ < b->sequence_;
+    });
+    DrawContext context{*renderer, camera};
+    for (Drawable* d : drawList_) d->draw(context);
+    renderer->endFrame();
+    backend_->present();
+}
+
+void Engine::compactRegistries() {
+    if (freeBehaviourSlots_ * 4 < behaviours_.size() || freeBehaviourSlots_ < 64) return;
+    std::erase(behaviours_, nullptr);
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->registryIndex_ = i;
+    freeBehaviourSlots_ = 0;
+    std::erase(pendingStart_, nullptr);
+}
+
+void Engine::run(long frames) {
+    for (long i = 0; frames < 0 || i < frames; ++i)
+        if (!step()) break;
+}
+
+} // namespace pellora

@@ -1,0 +1,108 @@
+// Engine: the frame loop and the registries behind the object model.
+//
+// One Engine exists at a time (Engine::current()); the game, the simulator and the tests each make
+// their own with a backend. A frame runs in this order:
+//   1. input (the backend's events), scene loading steps, Start of new behaviours
+//   2. Update
+//   3. routines
+//   4. systems of phase `tweens`, then `animation` (animators, skeletons, particles)
+//   5. systems of phase `physics` (moves, then trigger and collision events)
+//   6. LateUpdate
+//   7. render (world drawables through the main camera, then screen drawables)
+//   8. end-of-frame routines, then destroyed objects are freed
+#pragma once
+
+#include "Backend.h"
+#include "Input.h"
+#include "RoutineScheduler.h"
+#include "SceneManager.h"
+
+#include <memory>
+#include <vector>
+
+namespace pellora {
+
+class Behaviour;
+class Component;
+class Drawable;
+class Renderer;
+
+enum class FramePhase { tweens, animation, physics };
+
+// A service stepped once per frame in its phase (tweens, animators, physics, ...).
+class FrameSystem {
+public:
+    virtual ~FrameSystem() = default;
+    virtual void step() = 0;
+};
+
+struct EngineOptions {
+    double fixedStep = 0; // seconds per frame; 0 follows the real clock
+    std::uint64_t seed = 0;
+};
+
+class Engine {
+public:
+    Engine(std::unique_ptr<Backend> backend, EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* current() { return current_; }
+    static Engine& get() { return *current_; }
+
+    SceneManager& scenes() { return scenes_; }
+    RoutineScheduler& routines() { return routines_; }
+    Input& input() { return input_; }
+    Backend& backend() { return *backend_; }
+    Renderer* renderer() { return backend_->renderer(); }
+
+    // Systems are owned by the engine and stepped in their phase, in the order added.
+    template <typename T> T* system() const {
+        for (const auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.system.get())) return t;
+        return nullptr;
+    }
+    template <typename T> T& addSystem(FramePhase phase, std::unique_ptr<T> system) {
+        T& ref = *system;
+        systems_.push_back({phase, std::move(system)});
+        return ref;
+    }
+
+    // Runs one frame; false once the application asked to quit.
+    bool step();
+    // Runs until quit, or for `frames` frames when it is not negative.
+    void run(long frames = -1);
+    void quit() { quitting_ = true; }
+    bool quitting() const { return quitting_; }
+
+    // Object model side.
+    void onComponentAdded(Component& component);
+    void onComponentRemoved(Component& component);
+    std::size_t behaviourCount() const { return behaviours_.size() - freeBehaviourSlots_; }
+
+private:
+    void startPending();
+    void render();
+    void compactRegistries();
+
+    static inline Engine* current_ = nullptr;
+    std::unique_ptr<Backend> backend_;
+    Input input_;
+    RoutineScheduler routines_;
+    SceneManager scenes_;
+    struct SystemEntry {
+        FramePhase phase;
+        std::unique_ptr<FrameSystem> system;
+    };
+    std::vector<SystemEntry> systems_;
+    std::vector<Behaviour*> behaviours_;
+    std::size_t freeBehaviourSlots_ = 0;
+    std::vector<Behaviour*> pendingStart_;
+    std::vector<Drawable*> drawables_;
+    std::vector<Drawable*> drawList_;
+    double lastClock_ = 0;
+    bool quitting_ = false;
+};
+
+} // namespace pellora

@@ -1,0 +1,158 @@
+#include "GameObject.h"
+
+#include "Engine.h"
+#include "Log.h"
+#include "Scene.h"
+
+namespace pellora {
+
+GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)), scene_(scene), transform_(*this) {}
+
+GameObject::~GameObject() {
+    // Components go in reverse order of addition, after the engine has forgotten them.
+    while (!components_.empty()) {
+        if (Engine* engine = Engine::current()) engine->onComponentRemoved(*components_.back());
+        components_.pop_back();
+    }
+}
+
+GameObject* GameObject::Create(std::string name, GameObject* parent) {
+    Engine* engine = Engine::current();
+    Scene* scene = parent ? parent->scene_ : (engine ? engine->scenes().targetScene() : nullptr);
+    if (!scene) {
+        Log::error("no scene to create {} in", name);
+        return nullptr;
+    }
+    GameObject* object = scene->adopt(std::unique_ptr<GameObject>(new GameObject(std::move(name), scene)));
+    if (parent) object->transform_.SetParent(&parent->transform_, false);
+    return object;
+}
+
+void GameObject::attach(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(component));
+    if (Engine* engine = Engine::current()) engine->onComponentAdded(*raw);
+    auto* behaviour = dynamic_cast<Behaviour*>(raw);
+    if (!behaviour || !activeInHierarchy_) return;
+    behaviour->awoken_ = true;
+    behaviour->Awake();
+    if (behaviour->enabled_ && activeInHierarchy_ && !behaviour->enabledCalled_) {
+        behaviour->enabledCalled_ = true;
+        behaviour->OnEnable();
+    }
+}
+
+void GameObject::SetActive(bool active) {
+    if (destroyed_ && active) return;
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    const Transform* parent = transform_.parent();
+    refreshActive(active && (!parent || parent->gameObject().activeInHierarchy_));
+}
+
+void GameObject::onParentChanged(bool wasActiveInHierarchy) {
+    const Transform* parent = transform_.parent();
+    if (parent && parent->gameObject().scene_ != scene_) {
+        // The subtree follows its new parent into the parent's scene.
+        Scene* to = parent->gameObject().scene_;
+        std::vector<GameObject*> subtree{this};
+        for (size_t i = 0; i < subtree.size(); ++i)
+            for (Transform* child : subtree[i]->transform_.children()) subtree.push_back(&child->gameObject());
+        for (GameObject* o : subtree)
+            if (auto owned = o->scene_->release(o)) to->adopt(std::move(owned));
+    }
+    activeInHierarchy_ = wasActiveInHierarchy;
+    refreshActive(activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_));
+}
+
+void GameObject::refreshActive(bool nowActive) {
+    if (activeInHierarchy_ == nowActive) return;
+    activeInHierarchy_ = nowActive;
+    Engine* engine = Engine::current();
+    for (size_t i = 0; i < components_.size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(components_[i].get());
+        if (!b) continue;
+        if (nowActive) {
+            if (!b->awoken_) {
+                b->awoken_ = true;
+                b->Awake();
+            }
+            if (b->enabled_ && activeInHierarchy_ && !b->enabledCalled_) {
+                b->enabledCalled_ = true;
+                b->OnEnable();
+            }
+        } else {
+            if (engine) engine->routines().stopAll(*b);
+            if (b->enabledCalled_) {
+                b->enabledCalled_ = false;
+                b->OnDisable();
+            }
+        }
+        if (activeInHierarchy_ != nowActive) return; // a hook changed it again; that call finished the job
+    }
+    std::vector<Transform*> children = transform_.children();
+    for (Transform* child : children) {
+        GameObject& c = child->gameObject();
+        c.refreshActive(c.activeSelf_ && activeInHierarchy_);
+    }
+}
+
+void GameObject::destroyTree() {
+    if (destroyed_) return;
+    refreshActive(false);
+    destroyed_ = true;
+    for (auto& c : components_)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->OnDestroy();
+    std::vector<Transform*> children = transform_.children();
+    for (Transform* child : children) child->gameObject().destroyTree();
+    scene_->hasGarbage_ = true;
+}
+
+void GameObject::Destroy(GameObject* object) {
+    if (!object || object->destroyed_) return;
+    object->transform_.detachFromParent();
+    object->destroyTree();
+}
+
+void GameObject::DontDestroyOnLoad(GameObject* object) {
+    Engine* engine = Engine::current();
+    if (!object || !engine) return;
+    object->transform_.SetParent(nullptr);
+    Scene* base = engine->scenes().GetSceneAt(0);
+    if (!base || base == object->scene_) return;
+    std::vector<GameObject*> subtree{object};
+    for (size_t i = 0; i < subtree.size(); ++i)
+        for (Transform* child : subtree[i]->transform_.children()) subtree.push_back(&child->gameObject());
+    for (GameObject* o : subtree)
+        if (auto owned = o->scene_->release(o)) base->adopt(std::move(owned));
+}
+
+namespace {
+template <typename Pred> GameObject* findLoaded(Pred pred) {
+    Engine* engine = Engine::current();
+    if (!engine) return nullptr;
+    auto& scenes = engine->scenes();
+    for (int i = 0; i < scenes.sceneCount(); ++i) {
+        Scene* scene = scenes.GetSceneAt(i);
+        std::vector<GameObject*> stack = scene->GetRootGameObjects();
+        for (size_t k = 0; k < stack.size(); ++k) {
+            GameObject* o = stack[k];
+            if (!o->activeInHierarchy()) continue;
+            if (pred(*o)) return o;
+            for (Transform* child : o->transform().children()) stack.push_back(&child->gameObject());
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+GameObject* GameObject::Find(std::string_view name) {
+    return findLoaded([&](const GameObject& o) { return o.name() == name; });
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    return findLoaded([&](const GameObject& o) { return o.tag() == tag; });
+}
+
+} // namespace pellora

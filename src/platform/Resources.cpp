@@ -1,0 +1,122 @@
+#include "Resources.h"
+
+#include "GameObject.h"
+#include "Log.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+
+namespace pellora {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Store {
+    std::string dataDir = PELLORA_DEFAULT_DATA_DIR;
+    std::map<std::string, Resources::Factory, std::less<>> templates;
+    std::map<std::string, Sprite, std::less<>> sprites;
+    std::map<std::string, std::vector<Sprite>, std::less<>> folders;
+};
+
+Store& store() {
+    static Store s;
+    return s;
+}
+
+// Reads the size of an SVG picture from its root element: width/height, else the viewBox.
+bool readSvgSize(const fs::path& file, float& width, float& height) {
+    std::ifstream in(file);
+    if (!in) return false;
+    std::string head(2048, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
+    auto start = head.find("<svg");
+    if (start == std::string::npos) return false;
+    std::string tag = head.substr(start, head.find('>', start) - start);
+    static const std::regex w(R"re(\swidth="([0-9.]+))re"), h(R"re(\sheight="([0-9.]+))re"),
+        box(R"re(viewBox="\s*[-0-9.]+[\s,]+[-0-9.]+[\s,]+([0-9.]+)[\s,]+([0-9.]+))re");
+    std::smatch m;
+    if (std::regex_search(tag, m, box)) {
+        width = std::stof(m[1]);
+        height = std::stof(m[2]);
+    }
+    if (std::regex_search(tag, m, w)) width = std::stof(m[1]);
+    if (std::regex_search(tag, m, h)) height = std::stof(m[1]);
+    return width > 0 && height > 0;
+}
+
+Sprite loadFile(const fs::path& file, const std::string& path) {
+    auto data = std::make_shared<SpriteData>();
+    data->name = file.stem().string();
+    data->path = path;
+    data->file = file.string();
+    if (!readSvgSize(file, data->width, data->height)) {
+        Log::warn("sprite {} has no readable size in {}", path, data->file);
+        return nullptr;
+    }
+    return data;
+}
+
+} // namespace
+
+void Resources::setDataDir(const std::string& dir) { store().dataDir = dir; }
+const std::string& Resources::dataDir() { return store().dataDir; }
+
+void Resources::registerTemplate(const std::string& path, Factory factory) {
+    store().templates[path] = std::move(factory);
+}
+
+bool Resources::hasTemplate(const std::string& path) { return store().templates.contains(path); }
+
+GameObject* Resources::Instantiate(const std::string& path, GameObject* parent) {
+    auto it = store().templates.find(path);
+    if (it == store().templates.end()) {
+        Log::warn("no template at {}", path);
+        return nullptr;
+    }
+    return it->second(parent);
+}
+
+Sprite Resources::LoadSprite(const std::string& path) {
+    auto& s = store();
+    if (auto it = s.sprites.find(path); it != s.sprites.end()) return it->second;
+    fs::path file = fs::path(s.dataDir) / "art" / (path + ".svg");
+    Sprite sprite;
+    if (fs::exists(file)) sprite = loadFile(file, path);
+    else Log::warn("no sprite at {}", path);
+    s.sprites[path] = sprite;
+    return sprite;
+}
+
+std::vector<Sprite> Resources::LoadAllSprites(const std::string& folder) {
+    auto& s = store();
+    if (auto it = s.folders.find(folder); it != s.folders.end()) return it->second;
+    std::vector<Sprite> out;
+    fs::path dir = fs::path(s.dataDir) / "art" / folder;
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(dir, ec))
+            if (entry.path().extension() == ".svg") files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        for (const auto& f : files)
+            if (Sprite sp = LoadSprite(folder + "/" + f.stem().string())) out.push_back(sp);
+    } else {
+        Log::warn("no sprite folder {}", folder);
+    }
+    s.folders[folder] = out;
+    return out;
+}
+
+void Resources::clear() {
+    auto& s = store();
+    s.templates.clear();
+    s.sprites.clear();
+    s.folders.clear();
+}
+
+} // namespace pellora

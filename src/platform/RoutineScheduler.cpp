@@ -1,0 +1,114 @@
+#include "RoutineScheduler.h"
+
+#include "Component.h"
+#include "Time.h"
+
+#include <algorithm>
+
+namespace pellora {
+
+RoutineScheduler::~RoutineScheduler() {
+    for (auto& task : tasks_)
+        for (auto h : task->stack) h.destroy();
+}
+
+RoutineHandle RoutineScheduler::start(Behaviour& owner, Routine routine) {
+    if (!routine) return {};
+    auto task = std::make_unique<RoutineTask>();
+    task->id = nextId_++;
+    task->owner = &owner;
+    task->stack.push_back(routine.release());
+    task->lastPass = pass_;
+    RoutineTask* raw = task.get();
+    tasks_.push_back(std::move(task));
+    owner.routines_.push_back(raw);
+    RoutineHandle handle{raw->id};
+    drive(*raw);
+    return handle;
+}
+
+void RoutineScheduler::drive(RoutineTask& task) {
+    task.running = true;
+    while (!task.stack.empty() && !task.cancelled) {
+        Routine::Handle top = task.stack.back();
+        top.resume();
+        if (task.cancelled) break;
+        if (top.done()) {
+            top.destroy();
+            task.stack.pop_back();
+            continue; // the awaiting routine resumes in the same step
+        }
+        auto& promise = top.promise();
+        if (promise.child) {
+            task.stack.push_back(std::exchange(promise.child, {}));
+            continue; // an awaited routine runs at once
+        }
+        break;
+    }
+    task.running = false;
+    if (task.cancelled || task.stack.empty()) finish(task);
+}
+
+void RoutineScheduler::finish(RoutineTask& task) {
+    if (!task.owner) return; // already finished
+    for (auto it = task.stack.rbegin(); it != task.stack.rend(); ++it) it->destroy();
+    task.stack.clear();
+    std::erase(task.owner->routines_, &task);
+    task.owner = nullptr;
+    ++finishedCount_;
+}
+
+bool RoutineScheduler::ready(const RoutineWait& wait, bool endOfFrame) const {
+    using K = RoutineWait::Kind;
+    if (endOfFrame) return wait.kind == K::endOfFrame;
+    switch (wait.kind) {
+    case K::none: return true;
+    case K::nextFrame: return Time::frameCount() > wait.frame;
+    case K::endOfFrame: return false;
+    case K::gameTime: return Time::timeAsDouble() >= wait.until;
+    case K::realTime: return Time::realtimeSinceStartup() >= wait.until;
+    case K::until: return wait.condition();
+    case K::whileTrue: return !wait.condition();
+    case K::child: return false;
+    }
+    return false;
+}
+
+void RoutineScheduler::step(bool endOfFrame) {
+    ++pass_;
+    // Routines started during this pass run at once and wait for the next one.
+    const std::size_t count = tasks_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        RoutineTask& task = *tasks_[i];
+        if (!task.owner || task.running || task.lastPass == pass_) continue;
+        if (!ready(task.stack.back().promise().wait, endOfFrame)) continue;
+        task.lastPass = pass_;
+        drive(task);
+    }
+    compact();
+}
+
+void RoutineScheduler::stop(Behaviour& owner, RoutineHandle handle) {
+    for (RoutineTask* task : std::vector<RoutineTask*>(owner.routines_)) {
+        if (task->id != handle.id) continue;
+        task->cancelled = true;
+        if (!task->running) finish(*task);
+    }
+}
+
+void RoutineScheduler::stopAll(Behaviour& owner) {
+    for (RoutineTask* task : std::vector<RoutineTask*>(owner.routines_)) {
+        task->cancelled = true;
+        if (!task->running) finish(*task);
+    }
+}
+
+void RoutineScheduler::compact() {
+    if (finishedCount_ == 0 || finishedCount_ * 4 < tasks_.size()) return;
+    std::erase_if(tasks_, [](const auto& t) { return t->owner == nullptr && !t->running; });
+    finishedCount_ = 0;
+    for (auto& t : tasks_)
+        if (!t->owner) ++finishedCount_;
+}
+
+} // namespace pellora

@@ -1,0 +1,28 @@
+#include "SpriteRenderer.h"
+
+#include "GameObject.h"
+
+#include <cmath>
+
+namespace pellora {
+
+void SpriteRenderer::draw(DrawContext& context) {
+    if (!sprite || color.a <= 0) return;
+    Vector2 worldSize = size.x > 0 || size.y > 0
+                            ? size
+                            : Vector2{sprite->width / kSpritePixelsPerUnit, sprite->height / kSpritePixelsPerUnit};
+    Vector3 scale = transform().lossyScale();
+    float ppu = space() == DrawSpace::world ? context.pixelsPerUnit() : 1.f;
+    float w = worldSize.x * std::fabs(scale.x) * ppu, h = worldSize.y * std::fabs(scale.y) * ppu;
+    Vector2 at = space() == DrawSpace::world ? context.toScreen(transform().position()) : transform().position().xy();
+    SpriteDraw d;
+    d.dst = {at.x - w * pivot.x, at.y - h * (1 - pivot.y), w, h};
+    d.pivot = {pivot.x, 1 - pivot.y};
+    d.rotation = transform().rotation();
+    d.flipX = flipX != (scale.x < 0);
+    d.flipY = flipY != (scale.y < 0);
+    d.tint = color;
+    context.renderer.drawSprite(sprite, d);
+}
+
+} // namespace pellora

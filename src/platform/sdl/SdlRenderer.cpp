@@ -1,0 +1,243 @@
+#include "SdlRenderer.h"
+
+#include "OffscreenRenderer.h"
+
+#include "Log.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace pellora {
+
+namespace {
+
+const char* const kFontDirs[] = {"/usr/share/fonts/truetype/nanum", "/usr/share/fonts/nanum",
+                                 "/usr/local/share/fonts/nanum"};
+const char* const kFontNames[] = {"NanumSquareRoundB.ttf", "NanumGothic.ttf"};
+
+std::string findFont(const char* name) {
+    for (const char* dir : kFontDirs) {
+        std::filesystem::path p = std::filesystem::path(dir) / name;
+        if (std::filesystem::exists(p)) return p.string();
+    }
+    return {};
+}
+
+// Rounds a pixel size up to the next step of 2^(1/4), so nearby sizes share one raster.
+int bucket(float size) {
+    if (size <= 8) return 8;
+    float step = std::ceil(std::log2(size) * 4.f) / 4.f;
+    return static_cast<int>(std::ceil(std::exp2(step)));
+}
+
+Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+
+} // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface) : renderer_(renderer), surface_(surface) {
+    if (!TTF_WasInit() && TTF_Init() != 0) Log::error("SDL_ttf cannot start: {}", TTF_GetError());
+    fontsReady_ = true;
+    for (int i = 0; i < 2; ++i) {
+        fontFiles_[i] = findFont(kFontNames[i]);
+        if (fontFiles_[i].empty()) {
+            Log::error("font {} not found (install fonts-nanum)", kFontNames[i]);
+            fontsReady_ = false;
+        }
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    updateViewport();
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [key, c] : sprites_) SDL_DestroyTexture(c.texture);
+    for (auto& [key, c] : texts_) SDL_DestroyTexture(c.texture);
+    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+    SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+void SdlRenderer::updateViewport() {
+    SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
+    scale_ = std::min(outW_ / kReferenceWidth, outH_ / kReferenceHeight);
+    offsetX_ = (outW_ - kReferenceWidth * scale_) / 2;
+    offsetY_ = (outH_ - kReferenceHeight * scale_) / 2;
+}
+
+Vector2 SdlRenderer::outputSize() const { return {static_cast<float>(outW_), static_cast<float>(outH_)}; }
+
+SDL_FRect SdlRenderer::toOutput(const Rect& r) const {
+    return {offsetX_ + r.x * scale_, offsetY_ + r.y * scale_, r.w * scale_, r.h * scale_};
+}
+
+void SdlRenderer::beginFrame(Color clear) {
+    ++frame_;
+    updateViewport();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    fillRect({0, 0, kReferenceWidth, kReferenceHeight}, clear);
+}
+
+void SdlRenderer::fillRect(const Rect& rect, Color color) {
+    SDL_FRect r = toOutput(rect);
+    SDL_SetRenderDrawColor(renderer_, byte(color.r), byte(color.g), byte(color.b), byte(color.a));
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+SDL_Texture* SdlRenderer::spriteTexture(const Sprite& sprite, int w, int h) {
+    std::string key = sprite->file + '#' + std::to_string(w) + 'x' + std::to_string(h);
+    auto it = sprites_.find(key);
+    if (it != sprites_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture;
+    }
+    SDL_Texture* texture = nullptr;
+    if (SDL_RWops* rw = SDL_RWFromFile(sprite->file.c_str(), "rb")) {
+        SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
+        SDL_RWclose(rw);
+        if (surface) {
+            texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            SDL_FreeSurface(surface);
+        }
+    }
+    if (!texture) Log::warn("cannot draw sprite {}: {}", sprite->path, IMG_GetError());
+    sprites_[key] = Cached{texture, w, h, frame_};
+    return texture;
+}
+
+void SdlRenderer::drawSprite(const Sprite& sprite, const SpriteDraw& d) {
+    if (!sprite) return;
+    SDL_FRect dst = toOutput(d.dst);
+    if (dst.w < 0.5f || dst.h < 0.5f) return;
+    if (dst.x > outW_ + dst.w + dst.h || dst.y > outH_ + dst.w + dst.h || dst.x + dst.w < -dst.h ||
+        dst.y + dst.h < -dst.w)
+        return; // off screen, even when rotated
+    SDL_Texture* texture = spriteTexture(sprite, bucket(dst.w), bucket(dst.h));
+    if (!texture) return;
+    SDL_SetTextureColorMod(texture, byte(d.tint.r), byte(d.tint.g), byte(d.tint.b));
+    SDL_SetTextureAlphaMod(texture, byte(d.tint.a));
+    SDL_FPoint centre{d.pivot.x * dst.w, d.pivot.y * dst.h};
+    int flip = (d.flipX ? SDL_FLIP_HORIZONTAL : 0) | (d.flipY ? SDL_FLIP_VERTICAL : 0);
+    // The screen's y axis points down, so a counter-clockwise turn is a negative SDL angle.
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -d.rotation, &centre, static_cast<SDL_RendererFlip>(flip));
+}
+
+TTF_Font* SdlRenderer::font(FontFace face, int pixelSize) {
+    int index = face == FontFace::RoundBold ? 0 : 1;
+    auto key = std::make_pair(index, pixelSize);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    TTF_Font* f = fontFiles_[index].empty() ? nullptr : TTF_OpenFont(fontFiles_[index].c_str(), pixelSize);
+    if (!f && !fontFiles_[index].empty()) Log::warn("cannot open {}: {}", fontFiles_[index], TTF_GetError());
+    fonts_[key] = f;
+    return f;
+}
+
+Vector2 SdlRenderer::measureText(std::string_view utf8, const TextStyle& style) {
+    int px = std::max(1, static_cast<int>(std::lround(style.size * scale_)));
+    TTF_Font* f = font(style.face, px);
+    if (!f) return {0, style.size};
+    int w = 0, h = 0;
+    std::string text(utf8);
+    if (!text.empty()) TTF_SizeUTF8(f, text.c_str(), &w, &h);
+    return {w / scale_, TTF_FontLineSkip(f) / scale_};
+}
+
+void SdlRenderer::drawText(std::string_view utf8, Vector2 topLeft, const TextStyle& style) {
+    if (utf8.empty()) return;
+    int px = std::max(1, static_cast<int>(std::lround(style.size * scale_)));
+    TTF_Font* f = font(style.face, px);
+    if (!f) return;
+    std::string key = std::to_string(static_cast<int>(style.face)) + ':' + std::to_string(px) + ':';
+    key.append(utf8);
+    Cached* cached = nullptr;
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        cached = &it->second;
+    } else {
+        std::string text(utf8);
+        SDL_Surface* surface = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+        Cached c;
+        if (surface) {
+            c.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            c.w = surface->w;
+            c.h = surface->h;
+            SDL_FreeSurface(surface);
+        }
+        cached = &(texts_[key] = c);
+    }
+    cached->lastUsed = frame_;
+    if (!cached->texture) return;
+    SDL_SetTextureColorMod(cached->texture, byte(style.color.r), byte(style.color.g), byte(style.color.b));
+    SDL_SetTextureAlphaMod(cached->texture, byte(style.color.a));
+    SDL_FRect dst{offsetX_ + topLeft.x * scale_, offsetY_ + topLeft.y * scale_, static_cast<float>(cached->w),
+                  static_cast<float>(cached->h)};
+    SDL_RenderCopyF(renderer_, cached->texture, nullptr, &dst);
+}
+
+void SdlRenderer::evict() {
+    // Keep what was drawn in the last ~5 seconds; rasters are cheap to remake.
+    const std::uint64_t keep = 300;
+    for (auto* cache : {&sprites_, &texts_}) {
+        if (cache->size() < 256) continue;
+        for (auto it = cache->begin(); it != cache->end();) {
+            if (frame_ - it->second.lastUsed > keep) {
+                SDL_DestroyTexture(it->second.texture);
+                it = cache->erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+void SdlRenderer::endFrame() {
+    // Letterbox bars over anything drawn past the reference canvas.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    if (offsetX_ > 0) {
+        SDL_FRect l{0, 0, offsetX_, static_cast<float>(outH_)}, r{outW_ - offsetX_, 0, offsetX_, static_cast<float>(outH_)};
+        SDL_RenderFillRectF(renderer_, &l);
+        SDL_RenderFillRectF(renderer_, &r);
+    }
+    if (offsetY_ > 0) {
+        SDL_FRect t{0, 0, static_cast<float>(outW_), offsetY_}, b{0, outH_ - offsetY_, static_cast<float>(outW_), offsetY_};
+        SDL_RenderFillRectF(renderer_, &t);
+        SDL_RenderFillRectF(renderer_, &b);
+    }
+    if (frame_ % 60 == 0) evict();
+}
+
+bool SdlRenderer::saveScreenshot(const std::string& path) {
+    SDL_Surface* shot = surface_;
+    bool owned = false;
+    if (!shot) {
+        shot = SDL_CreateRGBSurfaceWithFormat(0, outW_, outH_, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!shot || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0) {
+            Log::error("cannot read the frame: {}", SDL_GetError());
+            if (shot) SDL_FreeSurface(shot);
+            return false;
+        }
+        owned = true;
+    }
+    bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!ok) Log::error("cannot write {}: {}", path, IMG_GetError());
+    if (owned) SDL_FreeSurface(shot);
+    return ok;
+}
+
+std::unique_ptr<Renderer> makeOffscreenRenderer(int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        Log::error("cannot make an offscreen picture: {}", SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        Log::error("cannot make the software renderer: {}", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::make_unique<SdlRenderer>(renderer, surface);
+}
+
+} // namespace pellora

@@ -1,0 +1,63 @@
+// SdlRenderer: the Renderer on an SDL_Renderer (a window's, or a software one on a surface).
+//
+// The 1440 x 2960 reference canvas is letterboxed into the output: one uniform scale, centred,
+// black bars on the long sides. SVG sprites are rasterised by SDL_image at the size drawn,
+// rounded up to steps of about 19% so that tweens that scale a sprite do not rasterise it every
+// frame; textures unused for a few seconds are dropped. Text is rendered by SDL_ttf with the
+// Nanum fonts and cached per line.
+#pragma once
+
+#include "Renderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <string>
+#include <unordered_map>
+
+namespace pellora {
+
+class SdlRenderer : public Renderer {
+public:
+    // Takes ownership of `renderer`; `surface` (optional) is the software target, also owned.
+    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
+    ~SdlRenderer() override;
+
+    void beginFrame(Color clear) override;
+    void drawSprite(const Sprite& sprite, const SpriteDraw& draw) override;
+    void fillRect(const Rect& rect, Color color) override;
+    void drawText(std::string_view utf8, Vector2 topLeft, const TextStyle& style) override;
+    Vector2 measureText(std::string_view utf8, const TextStyle& style) override;
+    void endFrame() override;
+    bool saveScreenshot(const std::string& path) override;
+    Vector2 outputSize() const override;
+
+    // Whether both game fonts were found.
+    bool fontsReady() const { return fontsReady_; }
+
+private:
+    struct Cached {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    void updateViewport();
+    SDL_FRect toOutput(const Rect& r) const;
+    TTF_Font* font(FontFace face, int pixelSize);
+    SDL_Texture* spriteTexture(const Sprite& sprite, int w, int h);
+    void evict();
+
+    SDL_Renderer* renderer_;
+    SDL_Surface* surface_;
+    float scale_ = 1, offsetX_ = 0, offsetY_ = 0;
+    int outW_ = 0, outH_ = 0;
+    std::uint64_t frame_ = 0;
+    bool fontsReady_ = false;
+    std::string fontFiles_[2];
+    std::map<std::pair<int, int>, TTF_Font*> fonts_;
+    std::unordered_map<std::string, Cached> sprites_;
+    std::unordered_map<std::string, Cached> texts_;
+};
+
+} // namespace pellora
