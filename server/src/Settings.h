@@ -1,0 +1,38 @@
+// Settings: what the server and the admin client are configured with.
+//
+// Sources, later ones winning: built-in defaults, a JSON settings file (--settings FILE or
+// PELLORA_SETTINGS), environment variables, then command-line flags. The admin key has no
+// default and is never taken from the command line (it would show in the process list); it
+// comes from PELLORA_ADMIN_KEY or the settings file's "admin_key". Without one the admin API is
+// switched off.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pellora::server {
+
+struct Settings {
+    std::string host = "127.0.0.1";
+    int port = 8080;
+    std::string db = "pellora-server.db"; // a SQLite file, or a postgresql:// URL
+    std::string adminKey;
+    std::string adminServer = "http://127.0.0.1:8080"; // where `admin` commands send requests
+    std::int64_t tokenTtlSec = 7 * 24 * 3600;
+    int kdfIterations = 200'000;
+    int threads = 128; // HTTP workers; a keep-alive connection holds one while it is open
+    int poolSize = 16; // database connections
+    std::string sqliteSync = "FULL";
+};
+
+// Fills `out` from the sources above. `args` are the flags after the command word; the ones
+// this function does not know are left in `rest` (the admin commands' own arguments).
+// Returns an error message, or nothing on success.
+std::optional<std::string> loadSettings(const std::vector<std::string>& args, Settings& out,
+                                        std::vector<std::string>& rest);
+
+inline constexpr std::size_t kAdminKeyMinBytes = 16;
+
+} // namespace pellora::server

@@ -1,0 +1,397 @@
+// SqlStore: the store's transactions (see SqlStore.h for the concurrency rules they rely on).
+#include "SqlStore.h"
+
+#include "Limits.h"
+#include "Migrations.h"
+
+#include <algorithm>
+#include <map>
+#include <thread>
+
+namespace pellora::server {
+
+namespace {
+
+constexpr int kAttempts = 8;
+
+// The last access time is only written when it is older than this, so the frequent access
+// event stays a read for most requests.
+constexpr std::int64_t kAccessWriteInterval = 60;
+
+ScoreEntry scoreFrom(const SqlResult& r, std::size_t row, std::int64_t rank) {
+    return ScoreEntry{rank, r.text(row, 0), r.text(row, 1), r.integer(row, 2), r.text(row, 3)};
+}
+
+} // namespace
+
+template <class Body> auto SqlStore::transact(bool write, Body&& body) {
+    auto lease = pool_.acquire();
+    for (int attempt = 1;; ++attempt) {
+        Tx tx(*lease);
+        try {
+            lease->begin(write);
+            auto result = body(tx);
+            if (tx.aborted)
+                lease->rollback();
+            else
+                lease->commit();
+            return result;
+        } catch (const SqlError& e) {
+            lease->rollback();
+            if (!e.retryable() || attempt == kAttempts) throw;
+            std::this_thread::sleep_for(std::chrono::milliseconds(attempt * 5));
+        } catch (...) {
+            lease->rollback();
+            throw;
+        }
+    }
+}
+
+SqlStore::SqlStore(ConnectionPool::Factory factory, std::size_t poolSize)
+    : pool_(std::move(factory), poolSize) {
+    auto lease = pool_.acquire();
+    migrate(*lease);
+}
+
+// ---- Accounts and tokens ------------------------------------------------------------------------
+
+std::optional<DeviceAccount> SqlStore::findDevice(const std::string& deviceId) {
+    return transact(false, [&](Tx& tx) -> std::optional<DeviceAccount> {
+        auto r = tx.conn.run("SELECT uid, secret_hash FROM accounts WHERE device_id = ?", {deviceId});
+        if (r.empty()) return std::nullopt;
+        return DeviceAccount{r.text(0, 0), r.text(0, 1)};
+    });
+}
+
+bool SqlStore::createAccount(const std::string& deviceId, const std::string& uid,
+                             const std::string& secretHash, std::int64_t now) {
+    return transact(true, [&](Tx& tx) {
+        auto r =
+            tx.conn.run("INSERT INTO accounts (uid, device_id, secret_hash, created_at) VALUES (?, ?, ?, ?) "
+                        "ON CONFLICT (device_id) DO NOTHING",
+                        {uid, deviceId, secretHash, now});
+        return r.changed == 1;
+    });
+}
+
+void SqlStore::addToken(const std::string& tokenHash, const std::string& uid, std::int64_t expiresAt,
+                        std::int64_t now) {
+    transact(true, [&](Tx& tx) {
+        tx.conn.run("DELETE FROM tokens WHERE uid = ? AND expires_at <= ?", {uid, now});
+        tx.conn.run("INSERT INTO tokens (token_hash, uid, expires_at) VALUES (?, ?, ?)",
+                    {tokenHash, uid, expiresAt});
+        return 0;
+    });
+}
+
+TokenLookup SqlStore::findToken(const std::string& tokenHash, std::int64_t now) {
+    return transact(false, [&](Tx& tx) {
+        auto r = tx.conn.run("SELECT uid, expires_at FROM tokens WHERE token_hash = ?", {tokenHash});
+        if (r.empty()) return TokenLookup{TokenState::Unknown, {}};
+        if (r.integer(0, 1) <= now) return TokenLookup{TokenState::Expired, {}};
+        return TokenLookup{TokenState::Valid, r.text(0, 0)};
+    });
+}
+
+bool SqlStore::accountExists(const std::string& uid) {
+    return transact(
+        false, [&](Tx& tx) { return !tx.conn.run("SELECT 1 FROM accounts WHERE uid = ?", {uid}).empty(); });
+}
+
+// ---- Identity and access ------------------------------------------------------------------------
+
+void SqlStore::setIdentity(const std::string& uid, const std::string& nickname, const std::string& language) {
+    transact(true, [&](Tx& tx) {
+        tx.conn.run("UPDATE accounts SET nickname = ?, language = ? WHERE uid = ?",
+                    {nickname, language, uid});
+        return 0;
+    });
+}
+
+Identity SqlStore::identity(const std::string& uid) {
+    return transact(false, [&](Tx& tx) {
+        auto r = tx.conn.run("SELECT nickname, language FROM accounts WHERE uid = ?", {uid});
+        if (r.empty()) return Identity{uid, {}, {}};
+        return Identity{uid, r.text(0, 0), r.text(0, 1)};
+    });
+}
+
+std::int64_t SqlStore::recordAccess(const std::string& uid, std::int64_t now) {
+    auto [count, lastAccess] = transact(false, [&](Tx& tx) {
+        auto c = tx.conn.run(
+            "SELECT COUNT(*) FROM posts WHERE uid = ? AND used_at IS NULL AND expires_at > ?", {uid, now});
+        auto a = tx.conn.run("SELECT last_access FROM accounts WHERE uid = ?", {uid});
+        return std::pair{c.integer(0, 0), a.empty() ? now : a.integer(0, 0)};
+    });
+    if (lastAccess + kAccessWriteInterval <= now) {
+        transact(true, [&](Tx& tx) {
+            tx.conn.run("UPDATE accounts SET last_access = ? WHERE uid = ? AND last_access < ?",
+                        {now, uid, now});
+            return 0;
+        });
+    }
+    return count;
+}
+
+// ---- Records ------------------------------------------------------------------------------------
+
+std::optional<nlohmann::json> SqlStore::readRecord(const RecordPath& path) {
+    auto text = transact(false, [&](Tx& tx) -> std::optional<std::string> {
+        auto r = tx.conn.run("SELECT value FROM records WHERE doc = ?", {path.documentKey()});
+        if (r.empty()) return std::nullopt;
+        return r.text(0, 0);
+    });
+    if (!text) return std::nullopt;
+    return valueAt(nlohmann::json::parse(*text), path, 2);
+}
+
+bool SqlStore::writeRecord(const RecordPath& path, const nlohmann::json& value) {
+    const std::string key = path.documentKey();
+    return transact(true, [&](Tx& tx) {
+        nlohmann::json doc;
+        if (path.segments.size() > 2) {
+            // Make sure a row exists so that the row lock below also covers a first write.
+            tx.conn.run("INSERT INTO records (doc, value) VALUES (?, 'null') ON CONFLICT (doc) DO NOTHING",
+                        {key});
+            auto r =
+                tx.conn.run(std::string("SELECT value FROM records WHERE doc = ?") + tx.forUpdate(), {key});
+            doc = nlohmann::json::parse(r.text(0, 0));
+        }
+        doc = withValueAt(std::move(doc), path, 2, value);
+        if (doc.is_null()) {
+            tx.conn.run("DELETE FROM records WHERE doc = ?", {key});
+            return true;
+        }
+        std::string text = doc.dump();
+        if (text.size() > limits::kRecordBytes) {
+            tx.abort();
+            return false;
+        }
+        tx.conn.run("INSERT INTO records (doc, value) VALUES (?, ?) ON CONFLICT (doc) DO UPDATE SET value = "
+                    "excluded.value",
+                    {key, text});
+        return true;
+    });
+}
+
+// ---- Leaderboards -------------------------------------------------------------------------------
+
+ScoreOutcome SqlStore::submitScore(const std::string& board, const std::string& uid, std::int64_t score,
+                                   const std::string& data, std::int64_t nowMicros) {
+    return transact(true, [&](Tx& tx) {
+        // The nickname is the account's at the moment of submission and stays with this score.
+        auto w = tx.conn.run(
+            "INSERT INTO scores (board, uid, score, nickname, data, submitted_us) "
+            "SELECT ?, uid, CAST(? AS BIGINT), nickname, ?, CAST(? AS BIGINT) FROM accounts WHERE uid = ? "
+            "ON CONFLICT (board, uid) DO UPDATE SET score = excluded.score, nickname = excluded.nickname, "
+            "data = excluded.data, submitted_us = excluded.submitted_us WHERE excluded.score > scores.score",
+            {board, score, data, nowMicros, uid});
+        auto r = tx.conn.run("SELECT score FROM scores WHERE board = ? AND uid = ?", {board, uid});
+        return ScoreOutcome{w.changed > 0, r.empty() ? 0 : r.integer(0, 0)};
+    });
+}
+
+std::vector<ScoreEntry> SqlStore::topScores(const std::string& board, std::int64_t limit) {
+    return transact(false, [&](Tx& tx) {
+        auto r = tx.conn.run("SELECT uid, nickname, score, data FROM scores WHERE board = ? "
+                             "ORDER BY score DESC, submitted_us ASC, uid ASC LIMIT ?",
+                             {board, limit});
+        std::vector<ScoreEntry> out;
+        for (std::size_t i = 0; i < r.rows.size(); ++i)
+            out.push_back(scoreFrom(r, i, static_cast<std::int64_t>(i + 1)));
+        return out;
+    });
+}
+
+std::optional<ScoreEntry> SqlStore::ownScore(const std::string& board, const std::string& uid) {
+    return transact(false, [&](Tx& tx) -> std::optional<ScoreEntry> {
+        auto r = tx.conn.run(
+            "SELECT uid, nickname, score, data, submitted_us FROM scores WHERE board = ? AND uid = ?",
+            {board, uid});
+        if (r.empty()) return std::nullopt;
+        std::int64_t score = r.integer(0, 2);
+        std::int64_t at = r.integer(0, 4);
+        auto ahead =
+            tx.conn.run("SELECT COUNT(*) FROM scores WHERE board = ? AND (score > ? OR (score = ? AND "
+                        "(submitted_us < ? OR (submitted_us = ? AND uid < ?))))",
+                        {board, score, score, at, at, uid});
+        return scoreFrom(r, 0, ahead.integer(0, 0) + 1);
+    });
+}
+
+ArchiveOutcome SqlStore::archiveBoard(const std::string& board, const std::string& copyTo, std::int64_t now) {
+    return transact(true, [&](Tx& tx) {
+        auto a = tx.conn.run(
+            "INSERT INTO score_archives (board, copied_to, entries, created_at) VALUES (?, ?, 0, ?) "
+            "RETURNING id",
+            {board, copyTo, now});
+        std::int64_t id = a.integer(0, 0);
+        auto e = tx.conn.run(
+            "INSERT INTO score_archive_entries "
+            "(archive_id, ranking, uid, nickname, score, data, submitted_us) "
+            "SELECT CAST(? AS BIGINT), ROW_NUMBER() OVER (ORDER BY score DESC, submitted_us ASC, uid ASC), "
+            "uid, nickname, score, data, submitted_us FROM scores WHERE board = ?",
+            {id, board});
+        tx.conn.run("UPDATE score_archives SET entries = ? WHERE id = ?", {e.changed, id});
+        if (!copyTo.empty()) {
+            tx.conn.run("DELETE FROM scores WHERE board = ?", {copyTo});
+            tx.conn.run("INSERT INTO scores (board, uid, score, nickname, data, submitted_us) "
+                        "SELECT ?, uid, score, nickname, data, submitted_us FROM scores WHERE board = ?",
+                        {copyTo, board});
+        }
+        tx.conn.run("DELETE FROM scores WHERE board = ?", {board});
+        return ArchiveOutcome{id, e.changed};
+    });
+}
+
+// ---- Mailbox ------------------------------------------------------------------------------------
+
+std::int64_t SqlStore::sendPost(const std::string& uid, const NewPost& post, std::int64_t now) {
+    return transact(true, [&](Tx& tx) -> std::int64_t {
+        auto r = tx.conn.run(
+            "INSERT INTO posts (uid, item_code, item_count, message, created_at, expires_at) "
+            "SELECT uid, ?, CAST(? AS BIGINT), ?, CAST(? AS BIGINT), CAST(? AS BIGINT) FROM accounts "
+            "WHERE uid = ? RETURNING id",
+            {post.itemCode, post.itemCount, post.message, now, post.expiresAt, uid});
+        return r.empty() ? 0 : r.integer(0, 0);
+    });
+}
+
+std::int64_t SqlStore::sendPostToAll(const NewPost& post, std::int64_t now) {
+    return transact(true, [&](Tx& tx) {
+        auto r =
+            tx.conn.run("INSERT INTO posts (uid, item_code, item_count, message, created_at, expires_at) "
+                        "SELECT uid, ?, CAST(? AS BIGINT), ?, CAST(? AS BIGINT), CAST(? AS BIGINT) FROM "
+                        "accounts WHERE true",
+                        {post.itemCode, post.itemCount, post.message, now, post.expiresAt});
+        return r.changed;
+    });
+}
+
+std::vector<Post> SqlStore::listPosts(const std::string& uid, std::int64_t now) {
+    return transact(false, [&](Tx& tx) {
+        auto r = tx.conn.run("SELECT id, item_code, item_count, message, expires_at FROM posts "
+                             "WHERE uid = ? AND used_at IS NULL AND expires_at > ? ORDER BY id",
+                             {uid, now});
+        std::vector<Post> out;
+        for (std::size_t i = 0; i < r.rows.size(); ++i)
+            out.push_back(
+                Post{r.integer(i, 0), r.text(i, 1), r.integer(i, 2), r.text(i, 3), r.integer(i, 4)});
+        return out;
+    });
+}
+
+UseOutcome SqlStore::usePosts(const std::string& uid, const std::vector<std::int64_t>& ids,
+                              std::int64_t now) {
+    // Rows are taken in id order so two overlapping requests lock them in the same order.
+    std::vector<std::int64_t> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    return transact(true, [&](Tx& tx) {
+        std::map<std::int64_t, Post> taken;
+        for (std::int64_t id : sorted) {
+            auto r = tx.conn.run("UPDATE posts SET used_at = ? WHERE id = ? AND uid = ? AND used_at IS NULL "
+                                 "AND expires_at > ? RETURNING item_code, item_count, message, expires_at",
+                                 {now, id, uid, now});
+            if (!r.empty()) {
+                taken[id] = Post{id, r.text(0, 0), r.integer(0, 1), r.text(0, 2), r.integer(0, 3)};
+                continue;
+            }
+            tx.abort();
+            auto why = tx.conn.run("SELECT used_at FROM posts WHERE id = ? AND uid = ?", {id, uid});
+            UseStatus status = why.empty()        ? UseStatus::NotFound
+                               : why.isNull(0, 0) ? UseStatus::Expired
+                                                  : UseStatus::Used;
+            return UseOutcome{status, id, {}};
+        }
+        UseOutcome out;
+        for (std::int64_t id : ids)
+            out.granted.push_back(taken.at(id));
+        return out;
+    });
+}
+
+// ---- Coupons ------------------------------------------------------------------------------------
+
+bool SqlStore::createCoupon(const Coupon& c, std::int64_t now) {
+    return transact(true, [&](Tx& tx) {
+        auto r =
+            tx.conn.run("INSERT INTO coupons (code, item_code, item_count, use_limit, starts_at, ends_at, "
+                        "created_at) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (code) DO NOTHING",
+                        {c.code, c.itemCode, c.itemCount, c.useLimit, c.startsAt, c.endsAt, now});
+        return r.changed == 1;
+    });
+}
+
+std::vector<Coupon> SqlStore::listCoupons() {
+    return transact(false, [&](Tx& tx) {
+        auto r = tx.conn.run(
+            "SELECT code, item_code, item_count, use_limit, used, starts_at, ends_at FROM coupons "
+            "ORDER BY created_at, code");
+        std::vector<Coupon> out;
+        for (std::size_t i = 0; i < r.rows.size(); ++i)
+            out.push_back(Coupon{r.text(i, 0), r.text(i, 1), r.integer(i, 2), r.integer(i, 3),
+                                 r.integer(i, 4), r.integer(i, 5), r.integer(i, 6)});
+        return out;
+    });
+}
+
+RedeemOutcome SqlStore::redeemCoupon(const std::string& uid, const std::string& code, std::int64_t now) {
+    return transact(true, [&](Tx& tx) {
+        auto c = tx.conn.run(
+            std::string("SELECT item_code, item_count, starts_at, ends_at FROM coupons WHERE code = ?") +
+                tx.forUpdate(),
+            {code});
+        if (c.empty()) return RedeemOutcome{RedeemStatus::NotFound, {}, 0};
+        std::int64_t starts = c.integer(0, 2);
+        std::int64_t ends = c.integer(0, 3);
+        if (now < starts || (ends != 0 && now >= ends)) return RedeemOutcome{RedeemStatus::NotActive, {}, 0};
+        auto mine = tx.conn.run("INSERT INTO coupon_redemptions (code, uid, redeemed_at) VALUES (?, ?, ?) "
+                                "ON CONFLICT (code, uid) DO NOTHING",
+                                {code, uid, now});
+        if (mine.changed == 0) {
+            tx.abort();
+            return RedeemOutcome{RedeemStatus::AlreadyRedeemed, {}, 0};
+        }
+        auto counted = tx.conn.run(
+            "UPDATE coupons SET used = used + 1 WHERE code = ? AND (use_limit = 0 OR used < use_limit)",
+            {code});
+        if (counted.changed == 0) {
+            tx.abort(); // drops the redemption row written above
+            return RedeemOutcome{RedeemStatus::Spent, {}, 0};
+        }
+        return RedeemOutcome{RedeemStatus::Ok, c.text(0, 0), c.integer(0, 1)};
+    });
+}
+
+// ---- Analytics and notices ----------------------------------------------------------------------
+
+void SqlStore::addEvent(const std::string& uid, const std::string& name, const std::string& params,
+                        std::int64_t now) {
+    transact(true, [&](Tx& tx) {
+        tx.conn.run("INSERT INTO events (uid, name, params, received_at) VALUES (?, ?, ?, ?)",
+                    {uid, name, params, now});
+        return 0;
+    });
+}
+
+std::int64_t SqlStore::addNotice(const std::string& title, const std::string& body, std::int64_t now) {
+    return transact(true, [&](Tx& tx) {
+        auto r = tx.conn.run("INSERT INTO notices (title, body, created_at) VALUES (?, ?, ?) RETURNING id",
+                             {title, body, now});
+        return r.integer(0, 0);
+    });
+}
+
+std::vector<Notice> SqlStore::notices(std::int64_t afterId, std::int64_t limit) {
+    return transact(false, [&](Tx& tx) {
+        auto r =
+            tx.conn.run("SELECT id, title, body, created_at FROM notices WHERE id > ? ORDER BY id LIMIT ?",
+                        {afterId, limit});
+        std::vector<Notice> out;
+        for (std::size_t i = 0; i < r.rows.size(); ++i)
+            out.push_back(Notice{r.integer(i, 0), r.text(i, 1), r.text(i, 2), r.integer(i, 3)});
+        return out;
+    });
+}
+
+} // namespace pellora::server

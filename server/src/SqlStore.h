@@ -1,0 +1,83 @@
+// SqlStore: the Store written once in the SQL that SQLite and PostgreSQL share.
+//
+// Every operation borrows a connection from the pool and runs inside one transaction, retried
+// as a whole when the database reports a busy lock or a deadlock. Races between requests are
+// settled by the database, never by a check in C++ followed by a write: a mailbox entry is used
+// by "UPDATE ... WHERE used_at IS NULL", a coupon redemption is an INSERT guarded by the primary
+// key (code, uid) plus a conditional use counter, and a score keeps the best one through
+// "ON CONFLICT ... DO UPDATE ... WHERE excluded.score > scores.score".
+//
+// Leaderboard order is (score descending, submission time ascending, uid); the index
+// scores_by_rank serves both the top-N list and the count that gives one player's rank, which
+// costs O(rank) index steps: fine for the boards of one game, and it needs no rank cache to
+// keep consistent.
+#pragma once
+
+#include "ConnectionPool.h"
+#include "Store.h"
+
+#include <memory>
+
+namespace pellora::server {
+
+class SqlStore : public Store {
+public:
+    // Opens the pool and runs the schema migrations on its first connection.
+    SqlStore(ConnectionPool::Factory factory, std::size_t poolSize);
+
+    std::optional<DeviceAccount> findDevice(const std::string& deviceId) override;
+    bool createAccount(const std::string& deviceId, const std::string& uid, const std::string& secretHash,
+                       std::int64_t now) override;
+    void addToken(const std::string& tokenHash, const std::string& uid, std::int64_t expiresAt,
+                  std::int64_t now) override;
+    TokenLookup findToken(const std::string& tokenHash, std::int64_t now) override;
+    bool accountExists(const std::string& uid) override;
+
+    void setIdentity(const std::string& uid, const std::string& nickname,
+                     const std::string& language) override;
+    Identity identity(const std::string& uid) override;
+    std::int64_t recordAccess(const std::string& uid, std::int64_t now) override;
+
+    std::optional<nlohmann::json> readRecord(const RecordPath& path) override;
+    bool writeRecord(const RecordPath& path, const nlohmann::json& value) override;
+
+    ScoreOutcome submitScore(const std::string& board, const std::string& uid, std::int64_t score,
+                             const std::string& data, std::int64_t nowMicros) override;
+    std::vector<ScoreEntry> topScores(const std::string& board, std::int64_t limit) override;
+    std::optional<ScoreEntry> ownScore(const std::string& board, const std::string& uid) override;
+    ArchiveOutcome archiveBoard(const std::string& board, const std::string& copyTo,
+                                std::int64_t now) override;
+
+    std::int64_t sendPost(const std::string& uid, const NewPost& post, std::int64_t now) override;
+    std::int64_t sendPostToAll(const NewPost& post, std::int64_t now) override;
+    std::vector<Post> listPosts(const std::string& uid, std::int64_t now) override;
+    UseOutcome usePosts(const std::string& uid, const std::vector<std::int64_t>& ids,
+                        std::int64_t now) override;
+
+    bool createCoupon(const Coupon& coupon, std::int64_t now) override;
+    std::vector<Coupon> listCoupons() override;
+    RedeemOutcome redeemCoupon(const std::string& uid, const std::string& code, std::int64_t now) override;
+
+    void addEvent(const std::string& uid, const std::string& name, const std::string& params,
+                  std::int64_t now) override;
+    std::int64_t addNotice(const std::string& title, const std::string& body, std::int64_t now) override;
+    std::vector<Notice> notices(std::int64_t afterId, std::int64_t limit) override;
+
+private:
+    // Passed to a transaction body; abort() makes the transaction roll back instead of commit.
+    class Tx {
+    public:
+        explicit Tx(SqlConnection& c) : conn(c) {}
+        SqlConnection& conn;
+        void abort() { aborted = true; }
+        bool aborted = false;
+        // " FOR UPDATE" where the dialect has row locks (SQLite's write lock covers the database).
+        const char* forUpdate() const { return conn.dialect() == Dialect::Postgres ? " FOR UPDATE" : ""; }
+    };
+
+    template <class Body> auto transact(bool write, Body&& body);
+
+    ConnectionPool pool_;
+};
+
+} // namespace pellora::server

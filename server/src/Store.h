@@ -1,0 +1,156 @@
+// Store: everything the server keeps, behind one interface with a SQLite and a PostgreSQL
+// implementation (both are SqlStore over a different SqlConnection).
+//
+// Each operation is one transaction: either all of it is written or none of it is, so a failed
+// request never leaves half a change behind. Operations whose outcome the caller must act on
+// (an entry already used, a spent coupon) return it as a value; only database failures throw.
+// Times are Unix seconds; score submissions carry microseconds so ties order by arrival.
+#pragma once
+
+#include "RecordPath.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pellora::server {
+
+struct DeviceAccount {
+    std::string uid;
+    std::string secretHash;
+};
+
+struct Identity {
+    std::string uid;
+    std::string nickname;
+    std::string language;
+};
+
+enum class TokenState { Valid, Expired, Unknown };
+struct TokenLookup {
+    TokenState state = TokenState::Unknown;
+    std::string uid;
+};
+
+struct ScoreEntry {
+    std::int64_t rank = 0;
+    std::string uid;
+    std::string nickname;
+    std::int64_t score = 0;
+    std::string data; // JSON text as submitted
+};
+
+struct ScoreOutcome {
+    bool improved = false;
+    std::int64_t best = 0;
+};
+
+struct ArchiveOutcome {
+    std::int64_t archiveId = 0;
+    std::int64_t entries = 0;
+};
+
+struct NewPost {
+    std::string itemCode;
+    std::int64_t itemCount = 0;
+    std::string message;
+    std::int64_t expiresAt = 0;
+};
+
+struct Post {
+    std::int64_t id = 0;
+    std::string itemCode;
+    std::int64_t itemCount = 0;
+    std::string message;
+    std::int64_t expiresAt = 0;
+};
+
+enum class UseStatus { Ok, NotFound, Used, Expired };
+struct UseOutcome {
+    UseStatus status = UseStatus::Ok;
+    std::int64_t failedId = 0; // the first entry that could not be used
+    std::vector<Post> granted; // empty unless status is Ok
+};
+
+struct Coupon {
+    std::string code;
+    std::string itemCode;
+    std::int64_t itemCount = 0;
+    std::int64_t useLimit = 0; // 0: no limit
+    std::int64_t used = 0;
+    std::int64_t startsAt = 0;
+    std::int64_t endsAt = 0; // 0: no end
+};
+
+enum class RedeemStatus { Ok, NotFound, NotActive, AlreadyRedeemed, Spent };
+struct RedeemOutcome {
+    RedeemStatus status = RedeemStatus::Ok;
+    std::string itemCode;
+    std::int64_t itemCount = 0;
+};
+
+struct Notice {
+    std::int64_t id = 0;
+    std::string title;
+    std::string body;
+    std::int64_t createdAt = 0;
+};
+
+class Store {
+public:
+    virtual ~Store() = default;
+
+    // Accounts and tokens.
+    virtual std::optional<DeviceAccount> findDevice(const std::string& deviceId) = 0;
+    // False when the device id was taken meanwhile (the caller then verifies against it).
+    virtual bool createAccount(const std::string& deviceId, const std::string& uid,
+                               const std::string& secretHash, std::int64_t now) = 0;
+    virtual void addToken(const std::string& tokenHash, const std::string& uid, std::int64_t expiresAt,
+                          std::int64_t now) = 0;
+    virtual TokenLookup findToken(const std::string& tokenHash, std::int64_t now) = 0;
+    virtual bool accountExists(const std::string& uid) = 0;
+
+    // Identity and the access event (returns the number of usable mailbox entries).
+    virtual void setIdentity(const std::string& uid, const std::string& nickname,
+                             const std::string& language) = 0;
+    virtual Identity identity(const std::string& uid) = 0;
+    virtual std::int64_t recordAccess(const std::string& uid, std::int64_t now) = 0;
+
+    // The JSON record store: one document per first two path segments.
+    virtual std::optional<nlohmann::json> readRecord(const RecordPath& path) = 0;
+    // Writes `value` at `path` (null removes it), creating the objects above it. False (and nothing
+    // written) when the document would grow past limits::kRecordBytes.
+    virtual bool writeRecord(const RecordPath& path, const nlohmann::json& value) = 0;
+
+    // Leaderboards.
+    virtual ScoreOutcome submitScore(const std::string& board, const std::string& uid, std::int64_t score,
+                                     const std::string& data, std::int64_t nowMicros) = 0;
+    virtual std::vector<ScoreEntry> topScores(const std::string& board, std::int64_t limit) = 0;
+    virtual std::optional<ScoreEntry> ownScore(const std::string& board, const std::string& uid) = 0;
+    virtual ArchiveOutcome archiveBoard(const std::string& board, const std::string& copyTo,
+                                        std::int64_t now) = 0;
+
+    // Mailbox.
+    virtual std::int64_t sendPost(const std::string& uid, const NewPost& post, std::int64_t now) = 0;
+    virtual std::int64_t sendPostToAll(const NewPost& post, std::int64_t now) = 0;
+    virtual std::vector<Post> listPosts(const std::string& uid, std::int64_t now) = 0;
+    // All or nothing: when one entry cannot be used, none is.
+    virtual UseOutcome usePosts(const std::string& uid, const std::vector<std::int64_t>& ids,
+                                std::int64_t now) = 0;
+
+    // Coupons.
+    virtual bool createCoupon(const Coupon& coupon, std::int64_t now) = 0;
+    virtual std::vector<Coupon> listCoupons() = 0;
+    virtual RedeemOutcome redeemCoupon(const std::string& uid, const std::string& code, std::int64_t now) = 0;
+
+    // Analytics intake and the notice feed.
+    virtual void addEvent(const std::string& uid, const std::string& name, const std::string& params,
+                          std::int64_t now) = 0;
+    virtual std::int64_t addNotice(const std::string& title, const std::string& body, std::int64_t now) = 0;
+    virtual std::vector<Notice> notices(std::int64_t afterId, std::int64_t limit) = 0;
+};
+
+} // namespace pellora::server
