@@ -51,7 +51,8 @@ PathError parseRecordPath(const std::string& raw, RecordPath& out) {
     for (;;) {
         auto end = raw.find('/', start);
         std::string piece = raw.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!decodeSegment(piece, decoded)) return PathError::BadSegment;
+        // "." and ".." are refused so no proxy in front can read the path differently.
+        if (!decodeSegment(piece, decoded) || decoded == "." || decoded == "..") return PathError::BadSegment;
         if (decoded.size() > limits::kPathSegmentBytes) return PathError::SegmentTooLong;
         out.segments.push_back(decoded);
         if (out.segments.size() > limits::kPathDepth) return PathError::TooDeep;

@@ -5,7 +5,7 @@
 // the game reads and writes whole profiles far more often than single members, so a document per
 // account keeps the common case to one row, while a write deeper in the tree is a read-modify-write
 // of that one row inside a transaction. Segments are percent-decoded URL path segments; they are
-// never empty and never contain "/" or control characters.
+// never empty, never "." or "..", and never contain "/" or control characters.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -1,0 +1,94 @@
+// TestServer: the fixture of the HTTP tests — a real pellora-server on a loopback port with a
+// real database, run in-process, once per test and per storage (SQLite file or a fresh database
+// in the test PostgreSQL cluster). The server's clock is the system clock plus an offset the test
+// can move forward, so expiry is tested without sleeping. Requests go through httplib's client
+// exactly as the game's will.
+#pragma once
+
+#include "ApiServer.h"
+#include "Settings.h"
+#include "Store.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace pellora::server::test {
+
+inline const std::string kAdminKey = "test-admin-key-0123456789abcdef";
+
+struct Reply {
+    int status = 0;
+    nlohmann::json body;
+
+    std::string code() const { return body.contains("error") ? body["error"].value("code", "") : ""; }
+};
+
+struct Player {
+    std::string uid;
+    std::string token;
+};
+
+// Sends one request to 127.0.0.1:port; `token` goes in Authorization: Bearer, `adminKey` in
+// X-Admin-Key. `rawBody` is sent as it is (for malformed-JSON cases).
+Reply request(int port, const std::string& method, const std::string& path, const std::string& rawBody,
+              const std::string& token = "", const std::string& adminKey = "");
+
+// "sqlite" or "postgresql": a database URL or file for one test.
+std::string freshDatabaseFor(const std::string& storage, const std::string& tempDir);
+
+class ServerTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Stops the in-process server and starts another over the same database.
+    void restartServer();
+
+    // `body` is sent as its JSON text (so a null body writes null).
+    Reply call(const std::string& method, const std::string& path,
+               const nlohmann::json& body = nlohmann::json::object(), const std::string& token = "") const;
+    Reply get(const std::string& path, const std::string& token) const {
+        return call("GET", path, {}, token);
+    }
+    Reply admin(const std::string& method, const std::string& path,
+                const nlohmann::json& body = nlohmann::json::object()) const;
+
+    // Signs in a new device (or an existing one, with the same secret) and returns its account.
+    Player signIn(const std::string& device, const std::string& secret = "secret-of-the-device-0001");
+    // Signs in and sets the nickname.
+    Player player(const std::string& device, const std::string& nickname);
+
+    void advanceClock(std::int64_t seconds) { offsetMicros_ += seconds * 1'000'000; }
+
+    int port() const { return port_; }
+    const Settings& settings() const { return settings_; }
+
+    std::string tempDir_;
+
+private:
+    void startServer();
+    void stopServer();
+
+    Settings settings_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<ApiServer> server_;
+    std::thread serving_;
+    int port_ = 0;
+    std::atomic<std::int64_t> offsetMicros_{0};
+};
+
+std::string storageName(const ::testing::TestParamInfo<std::string>& info);
+
+} // namespace pellora::server::test
+
+// Runs a ServerTest suite once over SQLite and once over PostgreSQL.
+#define PELLORA_BOTH_STORAGES(Suite)                                                                         \
+    INSTANTIATE_TEST_SUITE_P(Storage, Suite,                                                                 \
+                             ::testing::Values(std::string("sqlite"), std::string("postgresql")),            \
+                             ::pellora::server::test::storageName)
