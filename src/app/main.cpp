@@ -1,1 +1,95 @@
-int main() { return 0; }
+// The game's entry point: reads the command line and the settings, checks the data folder, opens
+// the device store and the window (or the headless backend), and runs the frame loop from the
+// base scene.
+#include "app/LaunchOptions.h"
+#include "app/SceneList.h"
+#include "foundation/BaseManager.h"
+#include "platform/Application.h"
+#include "platform/Backend.h"
+#include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+#include "platform/Renderer.h"
+#include "platform/Resources.h"
+#include "platform/Settings.h"
+
+#include <cstdio>
+#include <filesystem>
+
+using namespace pellora;
+
+namespace {
+
+int fail(const std::string& message, int code = 1) {
+    std::fprintf(stderr, "pellora: %s\n", message.c_str());
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = LaunchOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) return fail(error + " (see --help)", 2);
+    if (options->help) {
+        std::fputs(LaunchOptions::usage(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::printf("pellora %s\n", Application::version());
+        return 0;
+    }
+
+    namespace fs = std::filesystem;
+    std::string dataDir = options->dataDir.empty() ? Resources::dataDir() : options->dataDir;
+    std::error_code ec;
+    if (!fs::is_directory(dataDir, ec)) return fail("data folder " + dataDir + " not found");
+    if (!fs::is_directory(fs::path(dataDir) / "tables", ec) || !fs::is_directory(fs::path(dataDir) / "art", ec))
+        return fail("data folder " + dataDir + " has no tables/ or art/ folder");
+    Resources::setDataDir(dataDir);
+
+    std::string settingsFile = options->settingsFile;
+    if (settingsFile.empty() && fs::exists(fs::path(dataDir) / "settings.json"))
+        settingsFile = (fs::path(dataDir) / "settings.json").string();
+    if (!settingsFile.empty()) {
+        auto settings = Settings::load(settingsFile, error);
+        if (!settings) return fail(error);
+        Settings::setCurrent(*settings);
+    }
+
+    if (!options->saveDir.empty()) Application::setPersistentDataPath(options->saveDir);
+    const std::string& saveDir = Application::persistentDataPath();
+    if (!fs::is_directory(saveDir, ec)) return fail("save folder " + saveDir + " cannot be made");
+    Log::toFile((fs::path(saveDir) / "pellora.log").string());
+    auto store = KeyValueStore::open((fs::path(saveDir) / "store.db").string());
+    if (!store) return fail("the device store in " + saveDir + " cannot be opened");
+    BaseManager::setStore(std::move(store));
+
+    std::unique_ptr<Backend> backend;
+    if (options->headless) {
+        bool drawing = !options->screenshot.empty();
+        backend = makeHeadlessBackend(drawing ? options->width : 0, drawing ? options->height : 0);
+    } else {
+        backend = makeSdlBackend(WindowOptions{options->width, options->height, "Pellora"});
+    }
+    if (!backend) return fail("cannot start the display (is there one? try --headless)");
+
+    EngineOptions engineOptions;
+    engineOptions.fixedStep = options->fixedDt;
+    engineOptions.seed = options->seedGiven ? options->seed : static_cast<std::uint64_t>(backend->clock() * 1e6);
+    Engine engine(std::move(backend), engineOptions);
+    Log::info("Pellora {} starting", Application::version());
+    registerGameScenes(engine.scenes());
+    engine.scenes().LoadScene(0);
+
+    long frames = options->frames > 0 ? options->frames : (options->headless ? 300 : -1);
+    engine.run(frames);
+
+    if (!options->screenshot.empty()) {
+        Renderer* renderer = engine.renderer();
+        if (!renderer || !renderer->saveScreenshot(options->screenshot))
+            return fail("cannot write the screenshot " + options->screenshot);
+        Log::info("screenshot written to {}", options->screenshot);
+    }
+    return 0;
+}

@@ -1,0 +1,94 @@
+#include "app/LaunchOptions.h"
+
+#include <charconv>
+
+namespace pellora {
+
+namespace {
+
+template <typename T> bool number(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+} // namespace
+
+const char* LaunchOptions::usage() {
+    return "usage: pellora [options]\n"
+           "  --headless           run without a window\n"
+           "  --frames N           stop after N frames (headless default 300)\n"
+           "  --screenshot FILE    after the last frame, write it as a PNG (headless)\n"
+           "  --seed N             seed of the random generator\n"
+           "  --fixed-dt S         every frame lasts S seconds (reproducible runs)\n"
+           "  --width W --height H window (or screenshot) size in pixels, default 540 x 1110\n"
+           "  --data DIR           the game's data folder\n"
+           "  --settings FILE      settings file (default: DIR/settings.json)\n"
+           "  --save-dir DIR       folder of the device save and the log\n"
+           "  --version            print the version\n"
+           "  --help               print this text\n";
+}
+
+std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>& args, std::string& error) {
+    LaunchOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            if (!number(v, o.frames) || o.frames < 1) {
+                error = "--frames needs a whole number of at least 1, not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            if (!number(v, o.seed)) {
+                error = "--seed needs a whole number of 0 or more, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.seedGiven = true;
+        } else if (a == "--fixed-dt") {
+            if (!value(v)) return std::nullopt;
+            if (!number(v, o.fixedDt) || !(o.fixedDt > 0 && o.fixedDt <= 1)) {
+                error = "--fixed-dt needs seconds between 0 and 1, not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--width" || a == "--height") {
+            if (!value(v)) return std::nullopt;
+            int& target = a == "--width" ? o.width : o.height;
+            if (!number(v, target) || target < 64 || target > 8192) {
+                error = a + " needs pixels between 64 and 8192, not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return std::nullopt;
+        } else if (a == "--data") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--settings") {
+            if (!value(o.settingsFile)) return std::nullopt;
+        } else if (a == "--save-dir") {
+            if (!value(o.saveDir)) return std::nullopt;
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    if (!o.screenshot.empty() && !o.headless) {
+        error = "--screenshot needs --headless";
+        return std::nullopt;
+    }
+    return o;
+}
+
+} // namespace pellora

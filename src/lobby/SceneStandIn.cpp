@@ -1,0 +1,49 @@
+#include "lobby/SceneStandIn.h"
+
+#include "foundation/BaseManager.h"
+#include "foundation/EnumHelper.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Label.h"
+
+namespace pellora {
+
+void SceneStandIn::Update() {
+    if (asked_ || !BaseManager::instance || BaseManager::instance->converting()) return;
+    const Input& input = Engine::get().input();
+    bool tapped = input.GetKeyDown(Key::Space) || input.GetKeyDown(Key::Return);
+    for (const Touch& t : input.touches())
+        if (t.phase == TouchPhase::Ended) tapped = true;
+    if (!tapped) return;
+    asked_ = true;
+    BaseManager::instance->convertScene(std::string(EnumHelper::EnumToString(self)), next);
+}
+
+void SceneStandIn::build(Scene&, SceneNum self, SceneNum next, const std::string& status) {
+    GameObject* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->setTag("MainCamera");
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->backgroundColor = Color::hex(0xbcd9f0);
+
+    auto addLabel = [](const std::string& name, const std::string& text, float y, float size, FontFace face,
+                       Color color) {
+        GameObject* o = GameObject::Create(name);
+        o->transform().setPosition({kReferenceWidth / 2, y});
+        auto* label = o->AddComponent<Label>();
+        label->text = text;
+        label->style = TextStyle{face, size, color};
+    };
+    addLabel("title", "Pellora", 1000, 200, FontFace::RoundBold, Color::hex(0x2b3a55));
+    addLabel("sceneName", std::string(EnumHelper::EnumToString(self)), 1300, 72, FontFace::RoundBold,
+             Color::hex(0x2b3a55));
+    addLabel("status", status, 1500, 64, FontFace::Gothic, Color::hex(0x2b3a55));
+    addLabel("goOn", "화면을 터치하세요", 2400, 64, FontFace::Gothic, Color::hex(0xffffff));
+
+    GameObject* control = GameObject::Create("standIn");
+    auto* standIn = control->AddComponent<SceneStandIn>();
+    standIn->self = self;
+    standIn->next = next;
+}
+
+} // namespace pellora
