@@ -65,8 +65,9 @@ bool RoutineScheduler::ready(const RoutineWait& wait, bool endOfFrame) const {
     case K::none: return true;
     case K::nextFrame: return Time::frameCount() > wait.frame;
     case K::endOfFrame: return false;
-    case K::gameTime: return Time::timeAsDouble() >= wait.until;
-    case K::realTime: return Time::realtimeSinceStartup() >= wait.until;
+    // A small tolerance keeps sums of fixed steps (0.05 + 0.05 + ...) from missing their frame.
+    case K::gameTime: return Time::timeAsDouble() + 1e-7 >= wait.until;
+    case K::realTime: return Time::realtimeSinceStartup() + 1e-7 >= wait.until;
     case K::until: return wait.condition();
     case K::whileTrue: return !wait.condition();
     case K::child: return false;
