@@ -1,0 +1,23 @@
+# The two commands of the quick start, and a few for developers.
+BUILD ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: play test setup bench format clean
+
+play: setup
+	scripts/play
+
+test: setup
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
+
+setup:
+	scripts/setup
+
+bench: setup
+	scripts/bench
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD)
