@@ -1,0 +1,87 @@
+// BroadPhase: hashed uniform grid with a counting sort (see BroadPhase.h).
+#include "BroadPhase.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pellora {
+
+namespace {
+std::uint32_t cellHash(std::int32_t x, std::int32_t y) {
+    return static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
+}
+} // namespace
+
+bool BroadPhase::coversManyCells(const CellRange& r) {
+    return (std::int64_t{r.x1} - r.x0 + 1) * (std::int64_t{r.y1} - r.y0 + 1) > kMaxCellsPerBox;
+}
+
+void BroadPhase::findPairs(const std::vector<Aabb>& boxes, std::vector<Pair>& pairs) {
+    pairs.clear();
+    ranges_.resize(boxes.size());
+    entries_.clear();
+    large_.clear();
+    const float inv = 1.f / cellSize_;
+    for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+        const Aabb& b = boxes[i];
+        CellRange r{static_cast<std::int32_t>(std::floor(b.min.x * inv)),
+                    static_cast<std::int32_t>(std::floor(b.min.y * inv)),
+                    static_cast<std::int32_t>(std::floor(b.max.x * inv)),
+                    static_cast<std::int32_t>(std::floor(b.max.y * inv))};
+        ranges_[i] = r;
+        if (coversManyCells(r)) {
+            large_.push_back(i);
+            continue;
+        }
+        for (std::int32_t y = r.y0; y <= r.y1; ++y)
+            for (std::int32_t x = r.x0; x <= r.x1; ++x)
+                entries_.push_back({x, y, i});
+    }
+
+    // Bucket the entries by cell hash: count, prefix sums, scatter.
+    std::size_t bucketCount = 64;
+    while (bucketCount < entries_.size() * 2)
+        bucketCount *= 2;
+    const std::uint32_t mask = static_cast<std::uint32_t>(bucketCount - 1);
+    bucketStart_.assign(bucketCount + 1, 0);
+    for (const Entry& e : entries_)
+        ++bucketStart_[(cellHash(e.cx, e.cy) & mask) + 1];
+    for (std::size_t b = 0; b < bucketCount; ++b)
+        bucketStart_[b + 1] += bucketStart_[b];
+    sorted_.resize(entries_.size());
+    {
+        // bucketStart_[b] is advanced while scattering, then restored from its neighbour.
+        for (const Entry& e : entries_)
+            sorted_[bucketStart_[cellHash(e.cx, e.cy) & mask]++] = e;
+        for (std::size_t b = bucketCount; b > 0; --b)
+            bucketStart_[b] = bucketStart_[b - 1];
+        bucketStart_[0] = 0;
+    }
+
+    for (std::size_t b = 0; b < bucketCount; ++b) {
+        const std::uint32_t begin = bucketStart_[b], end = bucketStart_[b + 1];
+        for (std::uint32_t p = begin; p + 1 < end; ++p) {
+            const Entry& e1 = sorted_[p];
+            for (std::uint32_t q = p + 1; q < end; ++q) {
+                const Entry& e2 = sorted_[q];
+                if (e1.cx != e2.cx || e1.cy != e2.cy || e1.box == e2.box) continue;
+                const CellRange& r1 = ranges_[e1.box];
+                const CellRange& r2 = ranges_[e2.box];
+                // Report from the first shared cell only.
+                if (e1.cx != std::max(r1.x0, r2.x0) || e1.cy != std::max(r1.y0, r2.y0)) continue;
+                if (!boxes[e1.box].overlaps(boxes[e2.box])) continue;
+                pairs.emplace_back(std::min(e1.box, e2.box), std::max(e1.box, e2.box));
+            }
+        }
+    }
+
+    // Large boxes against everything; two large boxes meet once, from the lower index.
+    for (const std::uint32_t big : large_) {
+        for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+            if (i == big || (i < big && coversManyCells(ranges_[i]))) continue;
+            if (boxes[big].overlaps(boxes[i])) pairs.emplace_back(std::min(big, i), std::max(big, i));
+        }
+    }
+}
+
+} // namespace pellora

@@ -1,0 +1,52 @@
+// BroadPhase: a uniform grid that finds the pairs of boxes that may touch.
+//
+// The grid is rebuilt every step from scratch: each box is entered into every cell it covers,
+// the entries are bucketed by a hash of the cell with a counting sort (two linear passes, no
+// per-cell containers), and the pairs inside each bucket are compared. A pair that shares
+// several cells is reported only from the lowest cell of the overlap of their cell ranges, so no
+// set of seen pairs is needed. Boxes that cover many cells (a boss zone, a long wall) are kept
+// out of the grid and tested against every box instead, which keeps the grid cost bounded by the
+// number of small boxes. All buffers are reused: after the first steps nothing is allocated.
+//
+// Cost: O(n + k) for n boxes and k entries in shared buckets, plus O(n) per large box. The cell
+// size should be about the diameter of the common bodies (monsters, shots).
+#pragma once
+
+#include "Shapes.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace pellora {
+
+class BroadPhase {
+public:
+    using Pair = std::pair<std::uint32_t, std::uint32_t>;
+
+    void setCellSize(float size) { cellSize_ = size > 0.01f ? size : 0.01f; }
+    float cellSize() const { return cellSize_; }
+
+    // Replaces `pairs` with every pair (lower index, higher index) of overlapping boxes.
+    void findPairs(const std::vector<Aabb>& boxes, std::vector<Pair>& pairs);
+
+private:
+    struct CellRange {
+        std::int32_t x0, y0, x1, y1;
+    };
+    struct Entry {
+        std::int32_t cx, cy;
+        std::uint32_t box;
+    };
+    static constexpr std::int64_t kMaxCellsPerBox = 32;
+    static bool coversManyCells(const CellRange& r);
+
+    float cellSize_ = 1.5f;
+    std::vector<CellRange> ranges_;
+    std::vector<Entry> entries_;
+    std::vector<Entry> sorted_;
+    std::vector<std::uint32_t> bucketStart_;
+    std::vector<std::uint32_t> large_;
+};
+
+} // namespace pellora

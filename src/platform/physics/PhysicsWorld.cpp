@@ -1,0 +1,317 @@
+// PhysicsWorld: registration, the step (gather, broad phase, separation, contact diff) and the
+// delivery of contact events (see PhysicsWorld.h).
+#include "PhysicsWorld.h"
+
+#include "Collider.h"
+#include "GameObject.h"
+#include "Log.h"
+#include "Rigidbody.h"
+
+#include <algorithm>
+
+namespace pellora {
+
+PhysicsWorld::PhysicsWorld() {
+    std::fill(std::begin(layerMasks_), std::end(layerMasks_), ~0u);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Collider* c : active_) {
+        c->world_ = nullptr;
+        c->slot_ = SIZE_MAX;
+        c->contacts_.clear();
+    }
+}
+
+PhysicsWorld* PhysicsWorld::instance() {
+    Engine* engine = Engine::current();
+    if (!engine) return nullptr;
+    if (auto* world = engine->system<PhysicsWorld>()) return world;
+    return &engine->addSystem(FramePhase::physics, std::make_unique<PhysicsWorld>());
+}
+
+// ---- Layers -------------------------------------------------------------------------------
+
+namespace {
+bool validLayer(int layer) {
+    return layer >= 0 && layer < PhysicsWorld::kLayerCount;
+}
+} // namespace
+
+void PhysicsWorld::setLayerCollision(int layerA, int layerB, bool collide) {
+    if (!validLayer(layerA) || !validLayer(layerB)) {
+        Log::warn("layer collision {} / {} ignored: layers are 0..{}", layerA, layerB, kLayerCount - 1);
+        return;
+    }
+    const auto bitA = 1u << layerA, bitB = 1u << layerB;
+    auto& maskA = layerMasks_[layerA];
+    auto& maskB = layerMasks_[layerB];
+    maskA = collide ? (maskA | bitB) : (maskA & ~bitB);
+    maskB = collide ? (maskB | bitA) : (maskB & ~bitA);
+}
+
+bool PhysicsWorld::layersCollide(int layerA, int layerB) const {
+    // Layers outside the matrix meet everything rather than silently nothing.
+    if (!validLayer(layerA) || !validLayer(layerB)) return true;
+    return (layerMasks_[layerA] >> layerB) & 1u;
+}
+
+// ---- Registration -------------------------------------------------------------------------
+
+void PhysicsWorld::add(Collider& collider) {
+    if (collider.slot_ < active_.size() && active_[collider.slot_] == &collider) return;
+    collider.world_ = this;
+    collider.slot_ = active_.size();
+    collider.contacts_.clear();
+    ++collider.epoch_;
+    collider.refreshBody();
+    active_.push_back(&collider);
+}
+
+void PhysicsWorld::unlink(Collider& a, Collider& b, bool solid) {
+    std::erase_if(a.contacts_, [&](const Collider::Contact& c) { return c.other == &b && c.solid == solid; });
+    std::erase_if(b.contacts_, [&](const Collider::Contact& c) { return c.other == &a && c.solid == solid; });
+}
+
+void PhysicsWorld::remove(Collider& collider, bool deliverExits) {
+    if (collider.slot_ >= active_.size() || active_[collider.slot_] != &collider) return;
+    for (const Collider::Contact& contact : collider.contacts_) {
+        Collider& other = *contact.other;
+        std::erase_if(other.contacts_, [&](const Collider::Contact& c) {
+            return c.other == &collider && c.solid == contact.solid;
+        });
+        if (deliverExits) pending_.push_back({&collider, &other, 0, 0, contact.solid});
+    }
+    collider.contacts_.clear();
+    const std::size_t slot = collider.slot_;
+    active_[slot] = active_.back();
+    active_[slot]->slot_ = slot;
+    active_.pop_back();
+    collider.slot_ = SIZE_MAX;
+    ++collider.epoch_; // the body is kept: queued exits still reach the body's object
+}
+
+void PhysicsWorld::forget(Collider& collider) {
+    remove(collider, false);
+    // Events still naming the collider are dropped: it is about to be freed.
+    for (auto* events : {&pending_, &enters_, &exits_})
+        for (Event& e : *events)
+            if (e.a == &collider || e.b == &collider) e.a = e.b = nullptr;
+    collider.world_ = nullptr;
+}
+
+void PhysicsWorld::bodyGone(const Rigidbody& body) {
+    for (Collider* c : active_)
+        if (c->body_ == &body) c->body_ = nullptr;
+    for (const Event& e : pending_)
+        for (Collider* c : {e.a, e.b})
+            if (c && c->body_ == &body) c->body_ = nullptr;
+    bodiesDirty_ = true;
+}
+
+// ---- Step ---------------------------------------------------------------------------------
+
+void PhysicsWorld::step() {
+    ++stepId_;
+    if (bodiesDirty_) {
+        bodiesDirty_ = false;
+        for (Collider* c : active_)
+            c->refreshBody();
+    }
+    deliverPending();
+    gather();
+    broadPhase_.findPairs(bounds_, pairs_);
+    candidates_.clear();
+    for (const auto& [i, j] : pairs_) {
+        Collider* a = active_[i];
+        Collider* b = active_[j];
+        if (&a->gameObject() == &b->gameObject()) continue;
+        if (bodyOf_[i] >= 0 && bodyOf_[i] == bodyOf_[j]) continue;
+        if (!layersCollide(a->layer(), b->layer())) continue;
+        const bool solid = !a->isTrigger && !b->isTrigger;
+        if (solid && bodyOf_[i] < 0 && bodyOf_[j] < 0) continue; // two static solids never meet
+        const bool separable =
+            solid && ((bodyOf_[i] >= 0 && inverseMass_[static_cast<std::size_t>(bodyOf_[i])] > 0) ||
+                      (bodyOf_[j] >= 0 && inverseMass_[static_cast<std::size_t>(bodyOf_[j])] > 0));
+        candidates_.push_back({i, j, solid, separable});
+    }
+    separate();
+    detect();
+
+    for (std::size_t k = 0; k < exits_.size(); ++k) {
+        const Event e = exits_[k];
+        if (!e.a || !e.b || !e.a->findContact(e.b, e.solid)) continue; // already ended by a hide
+        unlink(*e.a, *e.b, e.solid);
+        const EventKind kind = e.solid ? EventKind::collisionExit : EventKind::triggerExit;
+        deliver(*e.a, *e.b, kind);
+        deliver(*e.b, *e.a, kind);
+    }
+    for (std::size_t k = 0; k < enters_.size(); ++k) {
+        const Event e = enters_[k];
+        if (!e.a || !e.b || e.a->epoch_ != e.epochA || e.b->epoch_ != e.epochB) continue; // hidden since
+        if (e.a->findContact(e.b, e.solid)) continue;
+        e.a->contacts_.push_back({e.b, stepId_, e.solid});
+        e.b->contacts_.push_back({e.a, stepId_, e.solid});
+        const EventKind kind = e.solid ? EventKind::collisionEnter : EventKind::triggerEnter;
+        deliver(*e.a, *e.b, kind);
+        deliver(*e.b, *e.a, kind);
+    }
+    enters_.clear();
+    exits_.clear();
+    deliverPending();
+}
+
+void PhysicsWorld::gather() {
+    const std::size_t n = active_.size();
+    shapes_.resize(n);
+    bounds_.resize(n);
+    bodyOf_.resize(n);
+    bodies_.clear();
+    inverseMass_.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Collider& c = *active_[i];
+        shapes_[i] = c.worldShape();
+        Aabb box = shapes_[i].bounds();
+        // Inflated by the slop so pairs resting just apart stay candidates for the contact test.
+        box.min -= Vector2{contactSlop, contactSlop};
+        box.max += Vector2{contactSlop, contactSlop};
+        bounds_[i] = box;
+        Rigidbody* body = c.body_;
+        if (!body) {
+            bodyOf_[i] = -1;
+            continue;
+        }
+        if (body->stamp_ != stepId_) {
+            body->stamp_ = stepId_;
+            body->index_ = static_cast<std::int32_t>(bodies_.size());
+            bodies_.push_back(body);
+            const bool dynamic = body->bodyType == BodyType::dynamic;
+            inverseMass_.push_back(dynamic ? 1.f / std::max(body->mass, 1e-4f) : 0.f);
+        }
+        bodyOf_[i] = body->index_;
+    }
+}
+
+void PhysicsWorld::separate() {
+    bodyShift_.assign(bodies_.size(), Vector2{});
+    auto weight = [&](std::uint32_t i) {
+        return bodyOf_[i] < 0 ? 0.f : inverseMass_[static_cast<std::size_t>(bodyOf_[i])];
+    };
+    auto shift = [&](std::uint32_t i) {
+        return bodyOf_[i] < 0 ? Vector2{} : bodyShift_[static_cast<std::size_t>(bodyOf_[i])];
+    };
+    auto push = [&](const Candidate& c) {
+        const float wa = weight(c.a), wb = weight(c.b);
+        WorldShape sa = shapes_[c.a], sb = shapes_[c.b];
+        sa.center += shift(c.a);
+        sb.center += shift(c.b);
+        const Penetration p = penetration(sa, sb);
+        if (p.depth <= 0) return false;
+        const float total = wa + wb;
+        if (wa > 0) bodyShift_[static_cast<std::size_t>(bodyOf_[c.a])] -= p.normal * (p.depth * wa / total);
+        if (wb > 0) bodyShift_[static_cast<std::size_t>(bodyOf_[c.b])] += p.normal * (p.depth * wb / total);
+        return true;
+    };
+    for (int pass = 0; pass < iterations_; ++pass) {
+        bool moved = false;
+        // Pairs of two movable bodies first, then against immovable ones, so each pass ends
+        // with the walls and obstacles winning.
+        for (const Candidate& c : candidates_)
+            if (c.separable && weight(c.a) > 0 && weight(c.b) > 0) moved |= push(c);
+        for (const Candidate& c : candidates_)
+            if (c.separable && (weight(c.a) == 0 || weight(c.b) == 0)) moved |= push(c);
+        if (!moved) break;
+    }
+    for (std::size_t b = 0; b < bodies_.size(); ++b) {
+        const Vector2 d = bodyShift_[b];
+        if (d.x == 0 && d.y == 0) continue;
+        Transform& t = bodies_[b]->transform();
+        t.setPosition(t.position() + Vector3(d));
+    }
+    for (std::size_t i = 0; i < shapes_.size(); ++i)
+        shapes_[i].center += shift(static_cast<std::uint32_t>(i));
+}
+
+void PhysicsWorld::detect() {
+    enters_.clear();
+    exits_.clear();
+    for (const Candidate& c : candidates_) {
+        Collider* a = active_[c.a];
+        Collider* b = active_[c.b];
+        const float depth = penetration(shapes_[c.a], shapes_[c.b]).depth;
+        const bool touching = c.solid ? depth > -contactSlop : depth > 0;
+        if (!touching) continue;
+        if (Collider::Contact* held = a->findContact(b, c.solid)) {
+            held->seen = stepId_;
+            if (Collider::Contact* mirror = b->findContact(a, c.solid)) mirror->seen = stepId_;
+        } else {
+            enters_.push_back({a, b, a->epoch_, b->epoch_, c.solid});
+        }
+    }
+    for (Collider* c : active_)
+        for (const Collider::Contact& contact : c->contacts_)
+            if (contact.seen != stepId_ && c->slot_ < contact.other->slot_)
+                exits_.push_back({c, contact.other, 0, 0, contact.solid});
+}
+
+// ---- Delivery -----------------------------------------------------------------------------
+
+void PhysicsWorld::deliverPending() {
+    // Handlers may hide more colliders; their exits join the queue and are drained here too.
+    for (std::size_t k = 0; k < pending_.size(); ++k) {
+        const Event e = pending_[k];
+        if (!e.a || !e.b) continue;
+        const EventKind kind = e.solid ? EventKind::collisionExit : EventKind::triggerExit;
+        deliver(*e.a, *e.b, kind);
+        deliver(*e.b, *e.a, kind);
+    }
+    pending_.clear();
+}
+
+void PhysicsWorld::deliver(Collider& self, Collider& other, EventKind kind) {
+    // A snapshot: handlers may add components or hide objects while it is walked.
+    receivers_.clear();
+    auto collect = [&](const GameObject& object) {
+        for (const auto& component : object.components())
+            if (auto* b = dynamic_cast<Behaviour*>(component.get())) receivers_.push_back(b);
+    };
+    collect(self.gameObject());
+    if (self.body_ && &self.body_->gameObject() != &self.gameObject()) collect(self.body_->gameObject());
+    const std::size_t count = receivers_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* r = receivers_[i];
+        if (!r->isActiveAndEnabled()) continue;
+        switch (kind) {
+        case EventKind::triggerEnter:
+            r->OnTriggerEnter(other);
+            break;
+        case EventKind::triggerExit:
+            r->OnTriggerExit(other);
+            break;
+        case EventKind::collisionEnter:
+            r->OnCollisionEnter(other);
+            break;
+        case EventKind::collisionExit:
+            r->OnCollisionExit(other);
+            break;
+        }
+    }
+}
+
+// ---- Queries ------------------------------------------------------------------------------
+
+std::vector<Collider*> PhysicsWorld::OverlapCircle(Vector2 center, float radius,
+                                                   std::uint32_t layerMask) const {
+    std::vector<Collider*> found;
+    WorldShape probe;
+    probe.center = center;
+    probe.radius = radius;
+    for (Collider* c : active_) {
+        const int layer = c->layer();
+        if (validLayer(layer) && !((layerMask >> layer) & 1u)) continue;
+        if (penetration(probe, c->worldShape()).depth > 0) found.push_back(c);
+    }
+    return found;
+}
+
+} // namespace pellora

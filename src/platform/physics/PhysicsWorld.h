@@ -1,0 +1,121 @@
+// PhysicsWorld: the contacts between colliders, stepped in FramePhase::physics.
+//
+// One world per engine, created on first use by the first collider enabled (instance()). Each
+// step it:
+//   1. delivers the exits of contacts ended by hiding since the last step;
+//   2. reads the world shape of every active collider and finds candidate pairs with the grid
+//      (BroadPhase), skipping pairs of one object or one body, pairs whose layers do not collide
+//      and pairs of two static solids;
+//   3. pushes dynamic bodies out of the solids they overlap (a few relaxation passes, static and
+//      kinematic bodies never move) and writes the new positions to the body transforms;
+//   4. compares the overlaps with the contacts it holds and delivers exits, then enters: trigger
+//      contacts (either side a trigger) start on overlap and end when apart; collisions (both
+//      solid) start on touching and end when more than `contactSlop` apart, so a pair the push
+//      left exactly touching stays in contact instead of flickering;
+//   5. delivers exits caused by handlers that hid colliders during the step.
+// Handlers may hide, destroy or create colliders and bodies: events work on a snapshot and each
+// is checked against the current state before it is delivered, so an enter is dropped when
+// either side was hidden since the overlap was found, and an exit is delivered once. Objects
+// are freed only at the end of a frame, so every collider named in an event is still valid.
+//
+// Enter and exit each fire once per contact, on both sides. The world owns no collider.
+#pragma once
+
+#include "BroadPhase.h"
+#include "Engine.h"
+#include "Shapes.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace pellora {
+
+class Collider;
+class Rigidbody;
+
+class PhysicsWorld final : public FrameSystem {
+public:
+    static constexpr int kLayerCount = 32;
+
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    // The current engine's world, made and added to its physics phase on first use; nullptr
+    // without an engine.
+    static PhysicsWorld* instance();
+
+    void step() override;
+
+    // Collision matrix of GameObject layers (all pairs collide by default).
+    void setLayerCollision(int layerA, int layerB, bool collide);
+    bool layersCollide(int layerA, int layerB) const;
+
+    // Grid cell size in world units (about the diameter of the common bodies).
+    void setCellSize(float size) { broadPhase_.setCellSize(size); }
+    float cellSize() const { return broadPhase_.cellSize(); }
+    // Relaxation passes of the separation; more passes settle dense crowds faster.
+    void setIterations(int passes) { iterations_ = passes < 1 ? 1 : passes; }
+    int iterations() const { return iterations_; }
+    // Gap (world units) within which two solids still count as touching.
+    static constexpr float contactSlop = 0.01f;
+
+    // Active colliders whose shape overlaps the circle, on layers in `layerMask` (bit per layer).
+    // A linear scan over the active colliders: meant for occasional area queries.
+    std::vector<Collider*> OverlapCircle(Vector2 center, float radius, std::uint32_t layerMask = ~0u) const;
+
+    std::size_t colliderCount() const { return active_.size(); }
+    // Candidate pairs and contacts of the last step, for tuning and benchmarks.
+    std::size_t lastPairCount() const { return pairs_.size(); }
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    enum class EventKind { triggerEnter, triggerExit, collisionEnter, collisionExit };
+    struct Event {
+        Collider* a;
+        Collider* b;
+        std::uint32_t epochA, epochB;
+        bool solid;
+    };
+    struct Candidate {
+        std::uint32_t a, b;
+        bool solid;     // both solid
+        bool separable; // both solid and one of them dynamic
+    };
+
+    // Collider side.
+    void add(Collider& collider);
+    void remove(Collider& collider, bool deliverExits);
+    void forget(Collider& collider);
+    void markBodiesDirty() { bodiesDirty_ = true; }
+    void bodyGone(const Rigidbody& body);
+
+    void gather();
+    void separate();
+    void detect();
+    void deliverPending();
+    void deliver(Collider& self, Collider& other, EventKind kind);
+    static void unlink(Collider& a, Collider& b, bool solid);
+
+    std::vector<Collider*> active_;
+    std::uint32_t layerMasks_[kLayerCount];
+    BroadPhase broadPhase_;
+    int iterations_ = 4;
+    std::uint32_t stepId_ = 0;
+    bool bodiesDirty_ = false;
+
+    // Per-step scratch, indexed like active_ (reused, never shrunk).
+    std::vector<WorldShape> shapes_;
+    std::vector<Aabb> bounds_;
+    std::vector<std::int32_t> bodyOf_; // index into bodies_, or -1 for static
+    std::vector<Rigidbody*> bodies_;
+    std::vector<float> inverseMass_; // per body; 0 for kinematic
+    std::vector<Vector2> bodyShift_; // per body, accumulated by the separation
+    std::vector<BroadPhase::Pair> pairs_;
+    std::vector<Candidate> candidates_;
+    std::vector<Event> enters_, exits_;
+    std::vector<Event> pending_; // exits of hidden colliders, awaiting delivery
+    std::vector<Behaviour*> receivers_;
+};
+
+} // namespace pellora

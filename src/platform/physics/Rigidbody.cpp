@@ -1,0 +1,22 @@
+// Rigidbody: tells the world when bodies appear or vanish, so colliders find their body again.
+#include "Rigidbody.h"
+
+#include "Engine.h"
+#include "PhysicsWorld.h"
+
+namespace pellora {
+
+Rigidbody::~Rigidbody() {
+    if (Engine* engine = Engine::current())
+        if (auto* world = engine->system<PhysicsWorld>()) world->bodyGone(*this);
+}
+
+void Rigidbody::OnEnable() {
+    if (PhysicsWorld* world = PhysicsWorld::instance()) world->markBodiesDirty();
+}
+
+void Rigidbody::OnDisable() {
+    if (PhysicsWorld* world = PhysicsWorld::instance()) world->markBodiesDirty();
+}
+
+} // namespace pellora

@@ -1,0 +1,44 @@
+// Shapes: the world-space geometry of colliders for one physics step and the overlap tests
+// between them.
+//
+// Circles and oriented boxes only, which is all the field needs. Every test answers a signed
+// depth along a separating normal, so the same call serves the trigger test (depth > 0), the
+// contact test with its slop (depth > -slop) and the push that separates solid bodies. Box
+// against box is a separating-axis test on the four face normals; when the boxes are apart its
+// negative depth is the largest gap along those axes, a lower bound of the true distance, which
+// is exact enough for a one-pixel contact slop.
+#pragma once
+
+#include "Math.h"
+
+namespace pellora {
+
+enum class ColliderShape { circle, box };
+
+struct Aabb {
+    Vector2 min, max;
+    bool overlaps(const Aabb& o) const {
+        return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y;
+    }
+};
+
+struct WorldShape {
+    ColliderShape kind = ColliderShape::circle;
+    Vector2 center;
+    float radius = 0;    // circles
+    Vector2 halfSize;    // boxes, along their own axes
+    Vector2 axisX{1, 0}; // box orientation (unit vectors)
+    Vector2 axisY{0, 1};
+    Aabb bounds() const;
+};
+
+// How deep `b` sits in `a`: `normal` is the unit direction from `a` to `b` along which moving `b`
+// by `depth` (or `a` by -depth) ends the overlap. A negative depth is a gap.
+struct Penetration {
+    Vector2 normal{0, 1};
+    float depth = 0;
+};
+
+Penetration penetration(const WorldShape& a, const WorldShape& b);
+
+} // namespace pellora
