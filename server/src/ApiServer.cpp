@@ -72,8 +72,9 @@ ApiServer::ApiServer(Store& store, Settings settings, MicrosClock clock)
 }
 
 int ApiServer::bind(const std::string& host, int port) {
-    if (port == 0) return http_.bind_to_any_port(host);
-    return http_.bind_to_port(host, port) ? port : -1;
+    int bound = port == 0 ? http_.bind_to_any_port(host) : (http_.bind_to_port(host, port) ? port : -1);
+    if (bound > 0) http_.widenBacklog(1024);
+    return bound;
 }
 
 bool ApiServer::serve() {

@@ -17,6 +17,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <functional>
 #include <string>
 
@@ -53,11 +55,18 @@ private:
     void addRecordRoutes();
     void addAdminRoutes();
 
+    // httplib's library build listens with a backlog of 5, which drops connections when many
+    // clients connect at once; Linux lets a listening socket's backlog be raised by listening again.
+    class HttpServer : public httplib::Server {
+    public:
+        void widenBacklog(int backlog) { ::listen(svr_sock_, backlog); }
+    };
+
     Store& store_;
     Settings settings_;
     MicrosClock clock_;
     std::string adminKeyDigest_;
-    httplib::Server http_;
+    HttpServer http_;
 };
 
 // The fields of a new mailbox entry ("item_code", "item_count", "message", "expire_sec").

@@ -26,6 +26,8 @@ ScoreEntry scoreFrom(const SqlResult& r, std::size_t row, std::int64_t rank) {
 
 template <class Body> auto SqlStore::transact(bool write, Body&& body) {
     auto lease = pool_.acquire();
+    std::unique_lock<std::mutex> writer(sqliteWriter_, std::defer_lock);
+    if (write && lease->dialect() == Dialect::Sqlite) writer.lock();
     for (int attempt = 1;; ++attempt) {
         Tx tx(*lease);
         try {
@@ -178,6 +180,14 @@ bool SqlStore::writeRecord(const RecordPath& path, const nlohmann::json& value) 
 
 ScoreOutcome SqlStore::submitScore(const std::string& board, const std::string& uid, std::int64_t score,
                                    const std::string& data, std::int64_t nowMicros) {
+    // Most submissions do not beat the player's best; those need no write transaction. A best
+    // raised meanwhile by another request only makes the conditional upsert below do nothing.
+    auto best = transact(false, [&](Tx& tx) -> std::optional<std::int64_t> {
+        auto r = tx.conn.run("SELECT score FROM scores WHERE board = ? AND uid = ?", {board, uid});
+        if (r.empty()) return std::nullopt;
+        return r.integer(0, 0);
+    });
+    if (best && *best >= score) return ScoreOutcome{false, *best};
     return transact(true, [&](Tx& tx) {
         // The nickname is the account's at the moment of submission and stays with this score.
         auto w = tx.conn.run(

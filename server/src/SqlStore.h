@@ -17,6 +17,7 @@
 #include "Store.h"
 
 #include <memory>
+#include <mutex>
 
 namespace pellora::server {
 
@@ -78,6 +79,9 @@ private:
     template <class Body> auto transact(bool write, Body&& body);
 
     ConnectionPool pool_;
+    // SQLite has one writer at a time; queueing writers here keeps them out of SQLite's
+    // sleeping busy handler, which would add tens of milliseconds to a waiting write.
+    std::mutex sqliteWriter_;
 };
 
 } // namespace pellora::server

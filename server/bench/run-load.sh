@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Load benchmark of pellora-server: the game mix (score record, top-28 list, own rank, access
+# event) at 64 connections against SQLite and PostgreSQL, and nginx serving a static JSON file of
+# the size of a top-28 reply as the reference. Everything listens on 127.0.0.1 only and is stopped
+# by its process id when the script ends.
+#
+#   server/bench/run-load.sh BUILD_SERVER_DIR [DURATION_SEC] [CONNECTIONS]
+#
+# BUILD_SERVER_DIR holds pellora-server and pellora-loadgen (build/server).
+set -euo pipefail
+
+bin=${1:?usage: run-load.sh BUILD_SERVER_DIR [DURATION_SEC] [CONNECTIONS]}
+duration=${2:-10}
+connections=${3:-64}
+work=$(mktemp -d /tmp/pellora-bench-XXXXXX)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    if [[ -n "${pgdata:-}" ]]; then ${runas} "$pgbin/pg_ctl" -D "$pgdata" -m fast -w stop >/dev/null 2>&1 || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+
+wait_http() {
+    for _ in $(seq 1 200); do
+        curl -sf "http://127.0.0.1:$1$2" >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    echo "nothing answers on port $1" >&2
+    return 1
+}
+
+# The sign-in hash is a setting; filling the board with accounts need not pay for it.
+echo '{"kdf_iterations": 1000}' >"$work/settings.json"
+
+run_server() { # $1 = label, $2 = --db value
+    local port pid
+    port=$(free_port)
+    "$bin/pellora-server" --settings "$work/settings.json" --db "$2" --port "$port" >"$work/$1.log" 2>&1 &
+    pid=$!
+    pids+=("$pid")
+    wait_http "$port" /v1/health
+    echo "== pellora-server, $1, $connections connections, ${duration}s"
+    "$bin/pellora-loadgen" --port "$port" --connections "$connections" --duration "$duration" \
+        --populate 1000 --dump-top "$work/top.json" || echo "(the run above had errors)"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+}
+
+run_server sqlite "$work/bench.db"
+
+# PostgreSQL: a throwaway cluster on loopback (run as nobody when we are root).
+runas=""
+pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1 || true)
+if [[ -n "$pgbin" && -x "$pgbin/initdb" ]]; then
+    pgdir="$work/pg"
+    mkdir -p "$pgdir"
+    if [[ $(id -u) == 0 ]]; then
+        chown nobody "$pgdir"
+        chmod 755 "$work"
+        runas="runuser -u nobody --"
+    fi
+    pgport=$(free_port)
+    pgdata="$pgdir/data"
+    ${runas} "$pgbin/initdb" --no-sync -A trust -U pellora -E UTF8 --no-locale -D "$pgdata" >/dev/null
+    ${runas} "$pgbin/pg_ctl" -D "$pgdata" -l "$pgdir/log" -w \
+        -o "-c listen_addresses=127.0.0.1 -p $pgport -k $pgdir -c max_connections=200" start >/dev/null
+    run_server postgresql "postgresql://pellora@127.0.0.1:$pgport/postgres"
+else
+    echo "== PostgreSQL binaries not found: the PostgreSQL run is left out" >&2
+fi
+
+# nginx serving the top-28 reply as a static file.
+mkdir -p "$work/www" "$work/nginx"
+cp "$work/top.json" "$work/www/top.json"
+nport=$(free_port)
+cat >"$work/nginx/nginx.conf" <<CONF
+worker_processes auto;
+pid $work/nginx/nginx.pid;
+error_log $work/nginx/error.log warn;
+events { worker_connections 1024; }
+http {
+    access_log off;
+    client_body_temp_path $work/nginx/body;
+    proxy_temp_path $work/nginx/proxy;
+    fastcgi_temp_path $work/nginx/fastcgi;
+    uwsgi_temp_path $work/nginx/uwsgi;
+    scgi_temp_path $work/nginx/scgi;
+    keepalive_requests 1000000;
+    server {
+        listen 127.0.0.1:$nport;
+        root $work/www;
+        default_type application/json;
+    }
+}
+CONF
+chmod -R a+rX "$work/www"
+nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" -g 'daemon off;' &
+pids+=("$!")
+wait_http "$nport" /top.json
+echo "== nginx, static $(stat -c %s "$work/top.json")-byte JSON, $connections connections, ${duration}s"
+"$bin/pellora-loadgen" --port "$nport" --mode static --path /top.json --connections "$connections" --duration "$duration" ||
+    echo "(the run above had errors)"
+echo "== machine: $(nproc) cores, $(uname -r)"
