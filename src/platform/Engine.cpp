@@ -85,6 +85,8 @@ bool Engine::step() {
     if (!backend_->pollEvents(input_)) quitting_ = true;
     scenes_.step();
     startPending();
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        if (systems_[i].phase == FramePhase::input) systems_[i].system->step();
 
     const std::size_t count = behaviours_.size();
     for (std::size_t i = 0; i < count; ++i) {

@@ -2,7 +2,8 @@
 //
 // One Engine exists at a time (Engine::current()); the game, the simulator and the tests each make
 // their own with a backend. A frame runs in this order:
-//   1. input (the backend's events), scene loading steps, Start of new behaviours
+//   1. input (the backend's events), scene loading steps, Start of new behaviours, then systems of
+//      phase `input` (the UI event system routes this frame's touches before anyone reads them)
 //   2. Update
 //   3. routines
 //   4. systems of phase `tweens`, then `animation` (animators, skeletons, particles)
@@ -27,7 +28,7 @@ class Component;
 class Drawable;
 class Renderer;
 
-enum class FramePhase { tweens, animation, physics };
+enum class FramePhase { input, tweens, animation, physics };
 
 // A service stepped once per frame in its phase (tweens, animators, physics, ...).
 class FrameSystem {

@@ -38,6 +38,9 @@ public:
     virtual void beginFrame(Color clear) = 0;
     virtual void drawSprite(const Sprite& sprite, const SpriteDraw& draw) = 0;
     virtual void fillRect(const Rect& rect, Color color) = 0;
+    // Limits what is drawn next to `rect` (reference pixels) until changed; nullptr lifts the limit.
+    // Every frame begins without one. UI masks (scroll views, partial fills) rely on it.
+    virtual void setClipRect(const Rect* rect) = 0;
     // Draws one line of text with its top-left corner at `topLeft`.
     virtual void drawText(std::string_view utf8, Vector2 topLeft, const TextStyle& style) = 0;
     // Width and line height of one line of text.

@@ -1,6 +1,7 @@
 #include "SdlRenderer.h"
 
 #include "OffscreenRenderer.h"
+#include "SdlFonts.h"
 
 #include "Log.h"
 
@@ -8,23 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 namespace pellora {
 
 namespace {
-
-const char* const kFontDirs[] = {"/usr/share/fonts/truetype/nanum", "/usr/share/fonts/nanum",
-                                 "/usr/local/share/fonts/nanum"};
-const char* const kFontNames[] = {"NanumSquareRoundB.ttf", "NanumGothic.ttf"};
-
-std::string findFont(const char* name) {
-    for (const char* dir : kFontDirs) {
-        std::filesystem::path p = std::filesystem::path(dir) / name;
-        if (std::filesystem::exists(p)) return p.string();
-    }
-    return {};
-}
 
 // Rounds a pixel size up to the next step of 2^(1/4), so nearby sizes share one raster.
 int bucket(float size) {
@@ -41,9 +29,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface) : rendere
     if (!TTF_WasInit() && TTF_Init() != 0) Log::error("SDL_ttf cannot start: {}", TTF_GetError());
     fontsReady_ = true;
     for (int i = 0; i < 2; ++i) {
-        fontFiles_[i] = findFont(kFontNames[i]);
+        const FontFace face = i == 0 ? FontFace::RoundBold : FontFace::Gothic;
+        fontFiles_[i] = sdlFontFile(face);
         if (fontFiles_[i].empty()) {
-            Log::error("font {} not found (install fonts-nanum)", kFontNames[i]);
+            Log::error("font {} not found (install fonts-nanum)", sdlFontFileName(face));
             fontsReady_ = false;
         }
     }
@@ -74,6 +63,7 @@ SDL_FRect SdlRenderer::toOutput(const Rect& r) const {
 
 void SdlRenderer::beginFrame(Color clear) {
     ++frame_;
+    SDL_RenderSetClipRect(renderer_, nullptr);
     updateViewport();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -84,6 +74,19 @@ void SdlRenderer::fillRect(const Rect& rect, Color color) {
     SDL_FRect r = toOutput(rect);
     SDL_SetRenderDrawColor(renderer_, byte(color.r), byte(color.g), byte(color.b), byte(color.a));
     SDL_RenderFillRectF(renderer_, &r);
+}
+
+void SdlRenderer::setClipRect(const Rect* rect) {
+    if (!rect) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    SDL_FRect r = toOutput(*rect);
+    int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+    int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
+    // SDL treats an empty clip rectangle as "no clip", so an empty area clips to one outside pixel.
+    SDL_Rect clip = x1 > x0 && y1 > y0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{-2, -2, 1, 1};
+    SDL_RenderSetClipRect(renderer_, &clip);
 }
 
 SDL_Texture* SdlRenderer::spriteTexture(const Sprite& sprite, int w, int h) {
@@ -193,6 +196,7 @@ void SdlRenderer::evict() {
 
 void SdlRenderer::endFrame() {
     // Letterbox bars over anything drawn past the reference canvas.
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     if (offsetX_ > 0) {
         SDL_FRect l{0, 0, offsetX_, static_cast<float>(outH_)}, r{outW_ - offsetX_, 0, offsetX_, static_cast<float>(outH_)};

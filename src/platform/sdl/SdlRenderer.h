@@ -27,6 +27,7 @@ public:
     void beginFrame(Color clear) override;
     void drawSprite(const Sprite& sprite, const SpriteDraw& draw) override;
     void fillRect(const Rect& rect, Color color) override;
+    void setClipRect(const Rect* rect) override;
     void drawText(std::string_view utf8, Vector2 topLeft, const TextStyle& style) override;
     Vector2 measureText(std::string_view utf8, const TextStyle& style) override;
     void endFrame() override;

@@ -1,0 +1,54 @@
+// Canvas: a screen-space drawable that draws a UI tree on the 1440 x 2960 reference canvas.
+//
+// The canvas's object is the tree's root; its rectangle is the whole reference canvas with the
+// origin at the top left, so anchored children follow the screen's edges and world positions
+// below it are reference pixels. The backend scales the reference canvas to the window
+// (letterboxed), so the UI keeps its proportions on every screen.
+//
+// Drawing goes depth first in hierarchy order; opacity groups multiply on the way down, masks
+// clip, a hidden object hides its subtree, and a canvas nested inside another draws itself (by
+// its own sorting order), which is how popups sit above the panels under them. Canvases draw in
+// sorting order, then in the order they were made; touches go to them in the opposite order.
+#pragma once
+
+#include "platform/Drawable.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace pellora {
+
+class Graphic;
+struct UiRenderContext;
+
+class Canvas : public Drawable {
+public:
+    Canvas();
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void draw(DrawContext& context) override;
+
+    // The topmost graphic of this canvas under a point that catches touches, or nullptr.
+    Graphic* raycast(Vector2 screenPoint);
+
+    // Enabled canvases of active objects, topmost first (what touches try first).
+    static std::vector<Canvas*> canvasesTopFirst();
+    std::uint64_t creationOrder() const { return order_; }
+
+    // Re-lays the tree: keeps anchored positions after size changes and runs layout groups and
+    // fitters. Drawing and touch routing do this themselves; call it after building a panel to
+    // read final positions at once.
+    void layoutNow();
+
+private:
+    void drawNode(GameObject& object, UiRenderContext& context, bool root);
+    Graphic* raycastNode(GameObject& object, Vector2 point, bool root);
+
+    std::uint64_t order_;
+    bool registered_ = false;
+};
+
+} // namespace pellora
