@@ -13,8 +13,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cxxabi.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string>
 #include <typeinfo>
 
@@ -25,7 +29,7 @@ struct GuardedValueConverter {
     template <typename Json> static void write(Json& j, const GuardedString& v) { j = v.get(); }
     // Any other type is not a guarded value: nothing is written, and the mistake is logged.
     template <typename Json, typename Other> static void write(Json&, const Other&) {
-        Log::error("GuardedValueConverter: cannot write type {}", typeid(Other).name());
+        Log::error("GuardedValueConverter: cannot write type {}", typeName<Other>());
     }
 
     template <typename Json> static bool read(const Json& j, GuardedInt& out) {
@@ -58,8 +62,16 @@ struct GuardedValueConverter {
         return true;
     }
     template <typename Json, typename Other> static bool read(const Json&, Other&) {
-        Log::error("GuardedValueConverter: cannot read type {}", typeid(Other).name());
+        Log::error("GuardedValueConverter: cannot read type {}", typeName<Other>());
         return false;
+    }
+
+    // The readable name of a type for the diagnostic line ("std::vector<int>").
+    template <typename T> static std::string typeName() {
+        int status = 0;
+        std::unique_ptr<char, decltype(&std::free)> name(
+            abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), &std::free);
+        return status == 0 && name ? std::string(name.get()) : std::string(typeid(T).name());
     }
 
 private:

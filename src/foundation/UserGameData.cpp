@@ -1,6 +1,7 @@
 // UserGameData: accessors with logic, derived stats and skins, records and the device save.
 #include "foundation/UserGameData.h"
 
+#include "foundation/BaseManager.h"
 #include "foundation/DataManager.h"
 #include "foundation/gameValues.h"
 #include "platform/KeyValueStore.h"
@@ -52,6 +53,24 @@ bool UserGameData::saveOffLineData(KeyValueStore& store) const {
     if (store.setString(std::string(gameValues::offlineKey), entity_.saveData())) return true;
     Log::error("the profile could not be written to the device store under {}", gameValues::offlineKey);
     return false;
+}
+
+bool UserGameData::saveOffLineData() const {
+    KeyValueStore* store = BaseManager::store();
+    if (!store) {
+        Log::error("no device store: the profile was not saved");
+        return false;
+    }
+    return saveOffLineData(*store);
+}
+
+bool UserGameData::loadOffLineData() {
+    KeyValueStore* store = BaseManager::store();
+    if (!store) {
+        Log::error("no device store: no profile to load");
+        return false;
+    }
+    return loadOffLineData(*store);
 }
 
 bool UserGameData::loadOffLineData(KeyValueStore& store) {

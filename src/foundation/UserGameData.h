@@ -48,6 +48,9 @@ public:
     // the skin. False, with the profile unchanged, when the key is missing or the text is unreadable;
     // an unreadable text is first copied aside (see unreadableCopyPrefix) and the copy's key logged.
     bool loadOffLineData(KeyValueStore& store);
+    // The same with the application's device store (BaseManager::store()); false when there is none.
+    bool saveOffLineData() const;
+    bool loadOffLineData();
     void flashData() {}
 
     // Unreadable stored profiles are kept under this prefix + the time of discovery in ms.

@@ -1,9 +1,12 @@
 // The profile JSON: exact text of a new profile, round trips, missing members and unreadable texts.
+#include "foundation/GuardedValueConverter.h"
 #include "foundation/UserEntity.h"
+#include "platform/Log.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 namespace pellora {
 namespace {
@@ -139,6 +142,18 @@ TEST(UserEntityJson, LongFieldsTakeValuesBeyond32Bits) {
     const auto read = UserEntity::loadData(R"({"_payment":{"_nextAdGemTime":4102444800000}})");
     ASSERT_TRUE(read);
     EXPECT_EQ(read->payment._nextAdGemTime.get(), 4102444800000LL);
+}
+
+TEST(GuardedValueConverter, OtherTypesOnlyLogTheirName) {
+    LogCapture log;
+    nlohmann::ordered_json j = 5;
+    std::vector<int> other{1};
+    GuardedValueConverter::write(j, other);
+    EXPECT_FALSE(GuardedValueConverter::read(j, other));
+    EXPECT_EQ(j, 5);
+    EXPECT_EQ(other, std::vector<int>{1});
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_NE(log.lines()[0].find("cannot write type std::vector<int"), std::string::npos) << log.lines()[0];
 }
 
 } // namespace
