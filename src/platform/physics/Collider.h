@@ -15,8 +15,8 @@
 // Owned by its GameObject; the world only points at it. Geometry is read in the physics phase.
 #pragma once
 
-#include "Component.h"
 #include "Shapes.h"
+#include "platform/Component.h"
 
 #include <cstdint>
 #include <string>

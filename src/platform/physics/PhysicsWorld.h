@@ -22,8 +22,8 @@
 #pragma once
 
 #include "BroadPhase.h"
-#include "Engine.h"
 #include "Shapes.h"
+#include "platform/Engine.h"
 
 #include <cstdint>
 #include <vector>
@@ -100,7 +100,7 @@ private:
     std::vector<Collider*> active_;
     std::uint32_t layerMasks_[kLayerCount];
     BroadPhase broadPhase_;
-    int iterations_ = 4;
+    int iterations_ = 10;
     std::uint32_t stepId_ = 0;
     bool bodiesDirty_ = false;
 

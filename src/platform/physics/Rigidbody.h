@@ -9,7 +9,7 @@
 // Owned by its GameObject.
 #pragma once
 
-#include "Component.h"
+#include "platform/Component.h"
 
 #include <cstdint>
 

@@ -9,7 +9,7 @@
 // is exact enough for a one-pixel contact slop.
 #pragma once
 
-#include "Math.h"
+#include "platform/Math.h"
 
 namespace pellora {
 

@@ -4,7 +4,7 @@
 // destructor) it kills the object's tweens at once, so no tween outlives its target.
 #pragma once
 
-#include "Component.h"
+#include "platform/Component.h"
 
 namespace pellora {
 

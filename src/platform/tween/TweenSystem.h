@@ -8,7 +8,7 @@
 // never touches a freed object.
 #pragma once
 
-#include "Engine.h"
+#include "platform/Engine.h"
 
 #include <memory>
 #include <vector>

@@ -15,7 +15,7 @@
 // to nothing over the duration.
 #pragma once
 
-#include "Math.h"
+#include "platform/Math.h"
 #include "Tween.h"
 
 #include <functional>
