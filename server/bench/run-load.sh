@@ -22,14 +22,21 @@ cleanup() {
 }
 trap cleanup EXIT
 
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+# A loopback port nothing listens on.
+free_port() {
+    local p
+    while :; do
+        p=$((20000 + RANDOM % 40000))
+        (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null || { echo "$p"; return; }
+    done
+}
 
-wait_http() {
+wait_port() {
     for _ in $(seq 1 200); do
-        curl -sf "http://127.0.0.1:$1$2" >/dev/null 2>&1 && return 0
+        (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0
         sleep 0.05
     done
-    echo "nothing answers on port $1" >&2
+    echo "nothing listens on port $1" >&2
     return 1
 }
 
@@ -42,7 +49,7 @@ run_server() { # $1 = label, $2 = --db value
     "$bin/pellora-server" --settings "$work/settings.json" --db "$2" --port "$port" >"$work/$1.log" 2>&1 &
     pid=$!
     pids+=("$pid")
-    wait_http "$port" /v1/health
+    wait_port "$port"
     echo "== pellora-server, $1, $connections connections, ${duration}s"
     "$bin/pellora-loadgen" --port "$port" --connections "$connections" --duration "$duration" \
         --populate 1000 --dump-top "$work/top.json" || echo "(the run above had errors)"
@@ -100,7 +107,7 @@ CONF
 chmod -R a+rX "$work/www"
 nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" -g 'daemon off;' &
 pids+=("$!")
-wait_http "$nport" /top.json
+wait_port "$nport"
 echo "== nginx, static $(stat -c %s "$work/top.json")-byte JSON, $connections connections, ${duration}s"
 "$bin/pellora-loadgen" --port "$nport" --mode static --path /top.json --connections "$connections" --duration "$duration" ||
     echo "(the run above had errors)"

@@ -117,20 +117,11 @@ int currentVersion(SqlConnection& conn) {
     return r.isNull(0, 0) ? 0 : static_cast<int>(r.integer(0, 0));
 }
 
-} // namespace
-
-int latestSchemaVersion() {
-    return static_cast<int>(steps().size());
-}
-
-int migrate(SqlConnection& conn) {
-    conn.script("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)");
+int migrateSteps(SqlConnection& conn) {
     const auto& list = steps();
     for (;;) {
         conn.begin(true);
         try {
-            // Two servers starting together: the second waits here and then sees the new version.
-            if (conn.dialect() == Dialect::Postgres) conn.run("SELECT pg_advisory_xact_lock(7401)");
             int version = currentVersion(conn);
             if (version >= static_cast<int>(list.size())) {
                 conn.commit();
@@ -143,6 +134,28 @@ int migrate(SqlConnection& conn) {
             conn.rollback();
             throw;
         }
+    }
+}
+
+} // namespace
+
+int latestSchemaVersion() {
+    return static_cast<int>(steps().size());
+}
+
+int migrate(SqlConnection& conn) {
+    // Two servers starting together on PostgreSQL: the second waits for the first's whole
+    // migration and then finds nothing to do. (On SQLite BEGIN IMMEDIATE serialises them.)
+    const bool pg = conn.dialect() == Dialect::Postgres;
+    if (pg) conn.run("SELECT pg_advisory_lock(7401)");
+    try {
+        conn.script("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)");
+        int version = migrateSteps(conn);
+        if (pg) conn.run("SELECT pg_advisory_unlock(7401)");
+        return version;
+    } catch (...) {
+        if (pg) conn.run("SELECT pg_advisory_unlock(7401)");
+        throw;
     }
 }
 
