@@ -1,0 +1,513 @@
+// PlayerCtrl: stats, movement, damage, experience and the skill loop of the snowman.
+#include "player/PlayerCtrl.h"
+
+#include "foundation/EnumHelper.h"
+#include "foundation/UserGameData.h"
+#include "foundation/gameValues.h"
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Time.h"
+#include "player/BuffParticleManager.h"
+#include "player/SpetCtrl.h"
+#include "player/playerSkillManager.h"
+#include "player/shield.h"
+#include "run/GameScene.h"
+#include "run/clockManager.h"
+#include "run/dmgFontManager.h"
+#include "run/effManager.h"
+#include "run/followCamera.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace pellora {
+
+namespace {
+// Nearest integer, halves to even, as the damage numbers show it.
+std::string roundedText(float v) {
+    return std::to_string(std::lrint(v));
+}
+} // namespace
+
+PlayerCtrl::PlayerCtrl() {
+    playerMaxExp = static_cast<float>(gameValues::startExp);
+}
+
+// ---- Start --------------------------------------------------------------------------------------
+
+void PlayerCtrl::Init(GameScene& g) {
+    gs = &g;
+    enm = g.EnemyMng();
+    psm = g.SkillMng();
+    dmgFont = g.DmgfntMng();
+    efm = g.EfMng();
+    isDie = false;
+    isAlmighty = false;
+    rebirth_bonus = true;
+
+    abils.clear();
+    skills.clear();
+    getOriginStatus();
+
+    for (int i = 0; i <= toInt(SkillKeyList::present); ++i) {
+        const auto key = static_cast<SkillKeyList>(i);
+        if (i <= toInt(SkillKeyList::spd)) {
+            ability& a = abils[key];
+            a.Init(i);
+            a.skUp = [this](SkillKeyList k) { abilityApply(k); };
+        } else {
+            skills[key].Init(i);
+        }
+    }
+
+    if (iceShield) iceShield->FixedInit(g);
+    buffList.clear();
+    dot = dotDmg{};
+    if (pet) pet->Init(g, [this] { skills[SkillKeyList::snowball].att *= 2; });
+
+    getSkill(SkillKeyList::snowball);
+    const UserGameData* user = g.profile();
+    if (user && user->SkinBval(skinBvalue::mine)) getSkill(SkillKeyList::mine);
+    if (hasPresent) getSkill(SkillKeyList::present);
+
+    if (almightCase) almightCase->SetActive(false);
+    refreshHpBar();
+    StartCoroutine(skillUpdate());
+}
+
+void PlayerCtrl::getOriginStatus() {
+    standardStt.fill(1);
+    standardStt[idx(snowStt::hpgen)] = 0;
+    seasonStt.fill(1);
+    seasonStt[idx(snowStt::hpgen)] = 0;
+    skillStt.fill(1);
+    skillStt[idx(SkillKeyList::hpgen)] = 0;
+    buffStt.fill(1);
+    buffStt[idx(eBuff::hpgen)] = 0;
+    addedStt = {0, 0, 1};
+    applySeason.reset();
+    o_Hpgen = 0;
+
+    const UserGameData* user = gs ? gs->profile() : nullptr;
+    if (!user) {
+        Log::error("PlayerCtrl: no profile; the snowman starts with plain stats");
+        hp = MaxHp();
+        return;
+    }
+    const auto add = user->AddStats();
+    const auto s = [](snowStt k) { return idx(k); };
+    applySeason = user->ApplySeason();
+    o_Hpgen = user->o_Hpgen.get();
+    if (!applySeason) {
+        standardStt[s(snowStt::maxHp)] = user->o_Hp.get() * add[0];
+        standardStt[s(snowStt::att)] = user->o_Att.get() * add[1];
+        standardStt[s(snowStt::def)] = (1 - user->o_Def.get()) * (1 - add[2]);
+        standardStt[s(snowStt::hpgen)] = add[3];
+        standardStt[s(snowStt::cool)] = (1 - user->o_Cool.get()) * (1 - add[4]);
+        standardStt[s(snowStt::exp)] = user->o_ExpFactor.get() * add[5];
+        standardStt[s(snowStt::coin)] = user->o_CoinFactor.get();
+    } else {
+        standardStt[s(snowStt::maxHp)] = user->o_Hp.get();
+        standardStt[s(snowStt::att)] = user->o_Att.get();
+        standardStt[s(snowStt::def)] = 1 - user->o_Def.get();
+        standardStt[s(snowStt::hpgen)] = 0;
+        standardStt[s(snowStt::cool)] = 1 - user->o_Cool.get();
+        standardStt[s(snowStt::exp)] = user->o_ExpFactor.get();
+        standardStt[s(snowStt::coin)] = user->o_CoinFactor.get();
+        seasonStt[s(snowStt::att)] = add[1];
+        seasonStt[s(snowStt::def)] = 1 - add[2];
+        seasonStt[s(snowStt::hpgen)] = add[3];
+        seasonStt[s(snowStt::cool)] = 1 - add[4];
+        seasonStt[s(snowStt::exp)] = add[5];
+        seasonStt[s(snowStt::coin)] = add[6];
+    }
+    hp = MaxHp();
+    loadSkinSpecials();
+    const auto skin = static_cast<SkinKeyList>(user->Skin());
+    setSkin(EnumHelper::EnumToString(skin));
+}
+
+void PlayerCtrl::loadSkinSpecials() {
+    const UserGameData& u = *gs->profile();
+    ballType = u.BallType();
+    hasWild = u.SkinBval(skinBvalue::wild);
+    wildMount = u.SkinFval(skinFvalue::wild) * 0.01f;
+    wildAtt = 1;
+    rebirth_skin = u.SkinBval(skinBvalue::rebirth);
+    invSlow = u.SkinBval(skinBvalue::invSlow);
+    isHero = u.SkinBval(skinBvalue::hero);
+    hasPresent = u.SkinBval(skinBvalue::present);
+    presentHeal = u.SkinFval(skinFvalue::present) * 0.01f;
+    hasFrozen = u.SkinBval(skinBvalue::frozen);
+    hasCritic = u.SkinBval(skinBvalue::critical);
+    bloodMount = u.SkinFval(skinFvalue::blood) * 0.01f;
+    criDmg = u.SkinFval(skinFvalue::criticDmg) * 0.01f;
+    snowballDmg = u.SkinFval(skinFvalue::snowball) * 0.01f;
+    iceHealMount = u.SkinFval(skinFvalue::iceHeal) * 0.01f;
+    invincibleCool = 30;
+    chkInvincTime = 0;
+}
+
+// ---- Effective stats ----------------------------------------------------------------------------
+
+bool PlayerCtrl::inSeason() const {
+    const clockManager* clock = gs ? gs->ClockMng() : nullptr;
+    return applySeason && clock && *applySeason == clock->Season();
+}
+
+float PlayerCtrl::Att() const {
+    float f = 1;
+    if (inSeason())
+        f = seasonStt[idx(snowStt::att)];
+    else if (hasWild)
+        f = wildAtt;
+    return standardStt[idx(snowStt::att)] * skillStt[idx(SkillKeyList::att)] * buffStt[idx(eBuff::att)] * f +
+           addedStt[1];
+}
+
+float PlayerCtrl::Def() const {
+    return standardStt[idx(snowStt::def)] * skillStt[idx(SkillKeyList::def)] * buffStt[idx(eBuff::def)] *
+           seasonFactor(snowStt::def) * addedStt[2];
+}
+
+float PlayerCtrl::DamageFactor() const {
+    const float raise = buffStt[idx(eBuff::def)];
+    const float lowered = standardStt[idx(snowStt::def)] * skillStt[idx(SkillKeyList::def)] *
+                          seasonFactor(snowStt::def) * addedStt[2];
+    return std::max(minDamageShare, raise > 0 ? lowered / raise : lowered);
+}
+
+float PlayerCtrl::Hpgen() const {
+    const float sum =
+        standardStt[idx(snowStt::hpgen)] + skillStt[idx(SkillKeyList::hpgen)] + buffStt[idx(eBuff::hpgen)];
+    // In its season the skin's regeneration share joins the others as a share of maximum hp.
+    if (inSeason()) return (sum + seasonStt[idx(snowStt::hpgen)]) * MaxHp() + o_Hpgen;
+    return sum * MaxHp() + o_Hpgen;
+}
+
+float PlayerCtrl::Cool() const {
+    return standardStt[idx(snowStt::cool)] * skillStt[idx(SkillKeyList::cool)] * buffStt[idx(eBuff::cool)] *
+           seasonFactor(snowStt::cool);
+}
+
+float PlayerCtrl::Exp() const {
+    return standardStt[idx(snowStt::exp)] * skillStt[idx(SkillKeyList::exp)] * buffStt[idx(eBuff::exp)] *
+           seasonFactor(snowStt::exp);
+}
+
+float PlayerCtrl::Size() const {
+    return standardStt[idx(snowStt::size)] * skillStt[idx(SkillKeyList::size)] * buffStt[idx(eBuff::size)] *
+           seasonFactor(snowStt::size);
+}
+
+float PlayerCtrl::HealMount() const {
+    return standardStt[idx(snowStt::heal)] * skillStt[idx(SkillKeyList::healmount)] *
+           buffStt[idx(eBuff::heal)] * seasonFactor(snowStt::heal);
+}
+
+float PlayerCtrl::Speed() const {
+    return gameValues::defaultSpeed * standardStt[idx(snowStt::speed)] * skillStt[idx(SkillKeyList::spd)] *
+           buffStt[idx(eBuff::speed)] * seasonFactor(snowStt::speed);
+}
+
+float PlayerCtrl::Coin() const {
+    return standardStt[idx(snowStt::coin)] * buffStt[idx(eBuff::coin)] * seasonFactor(snowStt::coin);
+}
+
+void PlayerCtrl::IsInvinc(bool v) {
+    isInvinc = v;
+    if (invincield) invincield->SetActive(v);
+}
+
+// ---- Movement -----------------------------------------------------------------------------------
+
+void PlayerCtrl::setMove(Vector3 dir) {
+    transform().translate(dir * (Speed() * Time::deltaTime()));
+
+    GameObject* rig = skeletonObject();
+    if (std::fabs(dir.x) > std::fabs(dir.y)) {
+        SetAnimation("Side-walk", true, 1);
+        if (rig && dir.x > 0) rig->transform().setLocalScale({-walkScale, walkScale, 1});
+        if (rig && dir.x < 0) rig->transform().setLocalScale({walkScale, walkScale, 1});
+    } else {
+        if (rig) rig->transform().setLocalScale({walkScale, walkScale, 1});
+        if (dir.y > 0) SetAnimation("Back-walk", true, 1);
+        if (dir.y < 0) SetAnimation("Front-walk", true, 1);
+    }
+
+    if (dir.magnitude() > 0.4f) {
+        dustTime += Time::deltaTime();
+        if (dustTime > 0.15f) {
+            dustTime = 0;
+            if (efm) efm->makeDust(transform().position());
+        }
+    }
+}
+
+// ---- Hit points ---------------------------------------------------------------------------------
+
+void PlayerCtrl::setHp(float v) {
+    hp = v;
+    chkWild();
+}
+
+// Seam: the wild skin's attack factor follows the hit points here.
+void PlayerCtrl::chkWild() {}
+
+void PlayerCtrl::refreshHpBar() {
+    if (!hpbar) return;
+    const float max = MaxHp();
+    hpbar->setLocalScale({max > 0 ? std::clamp(hp / max, 0.0f, 1.0f) : 0.0f, 1, 1});
+}
+
+void PlayerCtrl::hpgen(float dt) {
+    genTime += dt;
+    if (genTime <= 1) return;
+    genTime = 0;
+    setHp(std::min(MaxHp(), hp + Hpgen() * HealMount()));
+    refreshHpBar();
+}
+
+void PlayerCtrl::getHealed(float heal) {
+    const float amount = HealMount() * heal;
+    setHp(std::min(MaxHp(), hp + amount));
+    if (dmgFont) dmgFont->getText(transform(), roundedText(amount), dmgTxtType::heal, false);
+    refreshHpBar();
+}
+
+void PlayerCtrl::getDamaged(float dmg, bool ignoreDef) {
+    if (!gs || gs->Pause() || isDie) return;
+    if (iceShield && iceShield->IsUse()) {
+        iceShield->getDamage(dmg);
+        return;
+    }
+    if (isAlmighty || isInvinc) return;
+    damagedAni();
+    if (!ignoreDef) dmg *= DamageFactor();
+    if (dmgFont) dmgFont->getText(transform(), roundedText(dmg), dmgTxtType::standard, false);
+    if (!ignoreDef && efm) {
+        const Vector2 r = Random::insideUnitCircle() * 0.5f;
+        efm->makeEff(effAni::playerhit, transform().position() + Vector3{r});
+    }
+    setHp(hp - dmg);
+    if (hp <= 0) StartCoroutine(playerDie());
+    refreshHpBar();
+}
+
+void PlayerCtrl::damagedAni() {
+    if (isDmgAction) return;
+    StartCoroutine(damagedRoutine());
+}
+
+Routine PlayerCtrl::damagedRoutine() {
+    isDmgAction = true;
+    setTint(isAlmighty ? alC : dmgC);
+    co_await WaitForSeconds{0.1f};
+    setTint(Color::white());
+    co_await WaitForSeconds{0.1f};
+    setTint(isAlmighty ? alC : dmgC);
+    co_await WaitForSeconds{0.1f};
+    setTint(Color::white());
+    isDmgAction = false;
+}
+
+void PlayerCtrl::getAddStat(float att, float def) {
+    addedStt[1] += att;
+    addedStt[2] -= def;
+    if (!dmgFont) return;
+    if (att > 0) dmgFont->getText(transform(), "공업", dmgTxtType::att, true);
+    if (def > 0) dmgFont->getText(transform(), "방업", dmgTxtType::def, true);
+}
+
+// ---- Experience ---------------------------------------------------------------------------------
+
+void PlayerCtrl::getExp(int exp) {
+    playerExp += Exp() * static_cast<float>(exp);
+    if (playerExp > playerMaxExp && !isUpgrading) {
+        isUpgrading = true;
+        StartCoroutine(levelUpRoutine());
+    }
+}
+
+Routine PlayerCtrl::levelUpRoutine() {
+    co_await WaitUntil{[this] { return !gs->Pause(); }};
+    while (levelUpable()) {
+        playerExp -= playerMaxExp;
+        playerMaxExp *= gameValues::expIncrease;
+        gs->levelUp();
+        co_await WaitUntil{[this] { return !gs->Pause(); }};
+    }
+    isUpgrading = false;
+}
+
+// ---- Short invulnerability, knock-back, shake ---------------------------------------------------
+
+void PlayerCtrl::setAlmighty() {
+    if (isAlmighty) {
+        almighTime = 0;
+        return;
+    }
+    StartCoroutine(almightyRoutine());
+}
+
+Routine PlayerCtrl::almightyRoutine() {
+    isAlmighty = true;
+    if (almightCase) almightCase->SetActive(true);
+    almighTime = 0;
+    while (almighTime < 1) {
+        if (albar) albar->setLocalScale({1 - almighTime, 1, 1});
+        co_await NextFrame{};
+        almighTime += Time::deltaTime();
+    }
+    isAlmighty = false;
+    if (almightCase) almightCase->SetActive(false);
+}
+
+void PlayerCtrl::getKnock(Vector3 endP, float power, float duration) {
+    const Vector3 from = transform().position();
+    StartCoroutine(knockRoutine(from, from + endP, power, duration));
+}
+
+Routine PlayerCtrl::knockRoutine(Vector3 from, Vector3 to, float power, float duration) {
+    // One jump: a straight move with a parabolic lift of height `power` at mid-course.
+    float t = 0;
+    while (t < duration) {
+        co_await NextFrame{};
+        t = std::min(duration, t + Time::deltaTime());
+        const float k = duration > 0 ? t / duration : 1;
+        const float lift = 4 * power * k * (1 - k);
+        transform().setPosition(Vector3::lerp(from, to, k) + Vector3{0, lift, 0});
+    }
+}
+
+void PlayerCtrl::cameraShake() {
+    if (!main) return;
+    if (auto* follow = main->gameObject().GetComponent<followCamera>()) follow->shake(0.5f, 0.5f, 50, 90);
+}
+
+// ---- Pause and death ----------------------------------------------------------------------------
+
+void PlayerCtrl::onPause(bool bl) {
+    skeletonPause(bl);
+    if (psm) psm->onPause(bl);
+    if (pet) pet->onPause(bl);
+}
+
+void PlayerCtrl::whenPlayerDie() {
+    if (psm) psm->onClear();
+    for (int k = toInt(SkillKeyList::snowball); k <= toInt(SkillKeyList::iceshield); ++k)
+        skills[static_cast<SkillKeyList>(k)].timer = 0;
+    if (iceage) iceage->SetActive(false);
+    chkInvincTime = 0;
+    if (Blizzard) Blizzard(false);
+    IsInvinc(false);
+    if (iceShield) iceShield->Destroy();
+}
+
+Routine PlayerCtrl::playerDie() {
+    setHp(0);
+    isDie = true;
+    if (GameObject* rig = skeletonObject()) rig->SetActive(false);
+    gs->preGameOver();
+
+    if (!rebirth_skin && !rebirth_bonus) {
+        co_await WaitForSeconds{0.5f};
+        if (_gameOver) _gameOver();
+        co_return;
+    }
+    co_await WaitForSeconds{0.5f};
+
+    if (rebirth_skin) {
+        co_await WaitForSeconds{1.5f};
+        rebirth_skin = false;
+        const float revived = MaxHp() * gs->profile()->SkinFval(skinFvalue::rebirth) * 0.01f;
+        setHp(revived);
+        if (revived > MaxHp()) MaxHp(revived);
+    } else {
+        rebirth_bonus = false;
+        const float record = static_cast<float>(gs->profile()->SeasonTimeRecord());
+        const float threshold = std::clamp(std::nearbyint(0.2f * record), 120.0f, 300.0f);
+        const clockManager* clock = gs->ClockMng();
+        if (!clock || clock->RecordTime() < threshold) {
+            if (_gameOver) _gameOver();
+            co_return;
+        }
+        co_await WaitForSeconds{1.0f};
+        UserGameData& user = *gs->profile();
+        if (!user.RemoveAd()) {
+            revivalWatched = false;
+            gs->openAdRebirthPanel([this] { revivalWatched = true; }, _gameOver);
+            co_await WaitUntil{[this] { return revivalWatched; }};
+        } else {
+            user.AdRecord(user.AdRecord() + 1);
+            if (user.DayQuestAd() == 0) user.DayQuestAd(1);
+        }
+        setHp(MaxHp());
+    }
+
+    const auto reAct = [this] {
+        if (GameObject* rig = skeletonObject()) rig->SetActive(true);
+    };
+    const auto endAct = [this] {
+        refreshHpBar();
+        setAlmighty();
+        gs->whenResume();
+        isDie = false;
+        StartCoroutine(skillUpdate());
+    };
+    if (efm)
+        efm->getRebirth(transform().position(), reAct, endAct);
+    else {
+        reAct();
+        endAct();
+    }
+}
+
+// ---- The per-frame skill loop -------------------------------------------------------------------
+
+Routine PlayerCtrl::skillUpdate() {
+    while (!isDie && !gs->GameOver()) {
+        const float dt = Time::deltaTime();
+        const Vector3 target = gs->mostCloseEnemy(transform().position());
+        const float mobDist = Vector3::distance(transform().position(), target);
+        skillSequence(target, mobDist, dt);
+        skinSequence(target, mobDist, dt);
+        hpgen(dt);
+        deBuffChk(dt);
+        const float d = dot.dotDmging(dt);
+        if (d > 0) getDamaged(d * MaxHp() * 0.01f, true);
+        // At least one frame, and then as long as the run is paused.
+        co_await WaitUntil{[this] { return !gs->Pause(); }};
+    }
+}
+
+// Seam: the skills' firing sequence, in its fixed order, runs here every unpaused frame.
+void PlayerCtrl::skillSequence(Vector3, float, float) {}
+
+// Seam: the skin specials that act every frame (periodic invulnerability and the like) run here.
+void PlayerCtrl::skinSequence(Vector3, float, float) {}
+
+void PlayerCtrl::getSkill(SkillKeyList num) {
+    const int k = toInt(num);
+    if (k < toInt(SkillKeyList::snowball)) {
+        abils[num].skillUp();
+        return;
+    }
+    if (k > toInt(SkillKeyList::present)) return;
+    // Seam: an activated skill also shows its object (shield, tornado, pet) here.
+    skills[num].skillUp();
+}
+
+// Seam: the stat change of each ability level (hp, att, def, ...) is applied here.
+void PlayerCtrl::abilityApply(SkillKeyList type) {
+    if (toInt(type) > toInt(SkillKeyList::spd))
+        Log::error("에바세바 얄리얄리얄랑성 : {}", EnumHelper::EnumToString(type));
+}
+
+// Seam: hides the pet object while the pet skill is not active.
+void PlayerCtrl::chkSkillObj() {}
+
+} // namespace pellora

@@ -1,0 +1,211 @@
+// PlayerCtrl: the snowman of a run.
+//
+// It combines its stats from the profile, the skin, learned abilities, buffs and the season; moves
+// by the stick; heals, regenerates and takes damage; gathers experience and chains level-ups; runs
+// the per-frame skill loop; and runs the death and revival sequence. GameScene owns it and calls
+// Init once every other run manager is initialised, then sets the four outward callbacks.
+//
+// Effective stats are computed when read, never cached. Defence: `Def` is a factor that starts at
+// 1 and that upgrades, the skin share, the def ability and pick-up bonuses lower; a hit is
+// multiplied by the damage factor Def / buffStt[def]^2, i.e. by the lowering sources directly and
+// by the reciprocal of the buffs that raise Def (the flower reward x1.1, the hero's sword x2), so
+// every defence source reduces damage. At least 10 % of a hit always gets through.
+#pragma once
+
+#include "foundation/Enums.h"
+#include "player/BuffEffect.h"
+#include "player/dotDmg.h"
+#include "player/skeletonCtrl.h"
+#include "player/skillBase.h"
+#include "run/IPause.h"
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace pellora {
+
+class BuffParticleManager;
+class Camera;
+class GameObject;
+class GameScene;
+class SpetCtrl;
+class Transform;
+class dmgFontManager;
+class effManager;
+class enemyManager;
+class playerSkillManager;
+class shield;
+
+class PlayerCtrl : public skeletonCtrl, public IPause {
+public:
+    static constexpr float minDamageShare = 0.1f;
+    static constexpr float walkScale = 0.13f;
+
+    // Scene references (set by the scene template).
+    shield* iceShield = nullptr;
+    SpetCtrl* pet = nullptr;
+    GameObject* tornado = nullptr;
+    GameObject* iceage = nullptr;
+    GameObject* invincield = nullptr;
+    Transform* hpbar = nullptr;
+    GameObject* almightCase = nullptr;
+    Transform* albar = nullptr;
+    Camera* main = nullptr;
+    BuffParticleManager* bffParticle = nullptr;
+
+    // Outward callbacks, set by GameScene right after Init.
+    std::function<void()> _gameOver;
+    std::function<void(float)> EnemyDamage;
+    std::function<void(bool)> Blizzard;
+    std::function<void(float)> EnemyFrozen;
+
+    PlayerCtrl();
+    void Init(GameScene& gs);
+
+    // ---- Stats --------------------------------------------------------------------------------
+    float MaxHp() const { return standardStt[idx(snowStt::maxHp)]; }
+    void MaxHp(float v) { standardStt[idx(snowStt::maxHp)] = v; }
+    float Att() const;
+    float Def() const;
+    float Hpgen() const;
+    float Cool() const;
+    float Exp() const;
+    float Size() const;
+    float HealMount() const;
+    float Speed() const;
+    float Coin() const;
+    // What a defended hit is multiplied by (see the file comment).
+    float DamageFactor() const;
+    float Hp() const { return hp; }
+
+    float ExpRate() const { return playerExp / playerMaxExp; }
+    bool levelUpable() const { return playerExp > playerMaxExp; }
+    float PlayerExp() const { return playerExp; }
+    float PlayerMaxExp() const { return playerMaxExp; }
+
+    dotDmg& DotDmg() { return dot; }
+    std::map<SkillKeyList, ability>& Abils() { return abils; }
+    std::map<SkillKeyList, skill>& Skills() { return skills; }
+    bool HasFrozen() const { return hasFrozen; }
+    bool HasCritic() const { return hasCritic; }
+    float BloodMount() const { return bloodMount; }
+    float CriDmg() const { return criDmg; }
+    float SnowballDmg() const { return snowballDmg; }
+    bool IsHero() const { return isHero; }
+    bool IsInvinc() const { return isInvinc; }
+    void IsInvinc(bool v);
+    bool RebirthBonus() const { return rebirth_bonus; }
+    void RebirthBonus(bool v) { rebirth_bonus = v; }
+    bool IsDie() const { return isDie; }
+    bool IsAlmighty() const { return isAlmighty; }
+
+    // ---- Actions ------------------------------------------------------------------------------
+    void setMove(Vector3 dir);
+    void getExp(int exp);
+    void getHealed(float heal);
+    void getDamaged(float dmg, bool ignoreDef);
+    void getAddStat(float att, float def);
+    void setAlmighty();
+    void getKnock(Vector3 endP, float power, float duration);
+    void cameraShake();
+    void onPause(bool bl) override;
+    void whenPlayerDie();
+
+    // ---- Skills -------------------------------------------------------------------------------
+    void getSkill(SkillKeyList num);
+    void abilityApply(SkillKeyList type);
+    void chkSkillObj();
+
+    // ---- Buffs --------------------------------------------------------------------------------
+    BuffEffect* setDeBuff(eBuff bff, float term, float val, BuffEffect::buffTermType isterm);
+    std::unique_ptr<BuffEffect> setNamedDeBuff(eBuff bff, float term, float val,
+                                               BuffEffect::buffTermType isterm);
+    void getNamedBuff(Boss boss);
+    void manualRemoveDeBuff(BuffEffect* b);
+    void deBuffChk(float dt);
+    void reCalBuff(eBuff bff);
+    float BuffStt(eBuff b) const { return buffStt[idx(b)]; }
+    const std::vector<std::unique_ptr<BuffEffect>>& BuffList() const { return buffList; }
+
+private:
+    template <typename E> static constexpr std::size_t idx(E e) { return static_cast<std::size_t>(e); }
+    bool inSeason() const;
+    float seasonFactor(snowStt s) const { return inSeason() ? seasonStt[idx(s)] : 1.0f; }
+    void getOriginStatus();
+    void loadSkinSpecials();
+    void refreshHpBar();
+    void setHp(float v);
+    void chkWild();
+    void hpgen(float dt);
+    void skillSequence(Vector3 target, float mobDist, float dt);
+    void skinSequence(Vector3 target, float mobDist, float dt);
+    void damagedAni();
+
+    Routine skillUpdate();
+    Routine levelUpRoutine();
+    Routine almightyRoutine();
+    Routine damagedRoutine();
+    Routine playerDie();
+    Routine knockRoutine(Vector3 from, Vector3 to, float power, float duration);
+    Routine shakeRoutine();
+
+    GameScene* gs = nullptr;
+    enemyManager* enm = nullptr;
+    playerSkillManager* psm = nullptr;
+    dmgFontManager* dmgFont = nullptr;
+    effManager* efm = nullptr;
+
+    std::array<float, 10> standardStt{};
+    std::array<float, 10> seasonStt{};
+    std::array<float, 9> skillStt{};
+    std::array<float, 11> buffStt{};
+    std::array<float, 3> addedStt{};
+    std::optional<season> applySeason;
+    float o_Hpgen = 0;
+
+    float hp = 0;
+    float genTime = 0;
+    float playerExp = 0;
+    float playerMaxExp = 0;
+    bool isUpgrading = false;
+    bool isDie = false;
+    bool isAlmighty = false;
+    float almighTime = 0;
+    bool isInvinc = false;
+    bool isDmgAction = false;
+    float dustTime = 0;
+    bool rebirth_bonus = true;
+    bool revivalWatched = false;
+
+    std::map<SkillKeyList, ability> abils;
+    std::map<SkillKeyList, skill> skills;
+    std::vector<std::unique_ptr<BuffEffect>> buffList;
+    dotDmg dot;
+
+    snowballType ballType = snowballType::standard;
+    bool hasWild = false;
+    float wildMount = 0;
+    float wildAtt = 1;
+    bool rebirth_skin = false;
+    bool invSlow = false;
+    bool isHero = false;
+    bool hasPresent = false;
+    float presentHeal = 0;
+    bool hasFrozen = false;
+    bool hasCritic = false;
+    float iceHealMount = 0;
+    float bloodMount = 0;
+    float criDmg = 0;
+    float snowballDmg = 0;
+    float invincibleCool = 30;
+    float chkInvincTime = 0;
+
+    Color dmgC{1, 0.4f, 0.4f, 1};
+    Color alC{0.7f, 1, 1, 1};
+};
+
+} // namespace pellora

@@ -1,0 +1,25 @@
+// SpetCtrl: the snowman's pet, which follows it and shoots. It answers the run's pause; its
+// appearance and shots come with the special skills.
+#pragma once
+
+#include "platform/Component.h"
+#include "run/IPause.h"
+
+#include <functional>
+
+namespace pellora {
+
+class GameScene;
+
+class SpetCtrl : public Behaviour, public IPause {
+public:
+    // `up` doubles the attack of the snowball skill (the pet's boost).
+    void Init(GameScene& gs, std::function<void()> up);
+    void onPause(bool bl) override;
+
+private:
+    GameScene* gs = nullptr;
+    std::function<void()> maxup;
+};
+
+} // namespace pellora

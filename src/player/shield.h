@@ -1,0 +1,26 @@
+// shield: the snowman's ice shield. While it is up (`IsUse`) every hit goes to it whole. Its hit
+// points, breaking and look come with the special skills; until then it is never up.
+#pragma once
+
+#include "platform/Component.h"
+
+#include <functional>
+
+namespace pellora {
+
+class GameScene;
+
+class shield : public Behaviour {
+public:
+    void FixedInit(GameScene& gs);
+    void repeatInit(float hp, std::function<void()> dest);
+    void getDamage(float dmg);
+    void Destroy();
+    bool IsUse() const { return isUse; }
+
+private:
+    GameScene* gs = nullptr;
+    bool isUse = false;
+};
+
+} // namespace pellora

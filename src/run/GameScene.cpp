@@ -1,0 +1,339 @@
+// GameScene: the start sequence, the movement loop, earnings, enemy queries, pause and the end.
+#include "run/GameScene.h"
+
+#include "enemies/EnemyProjManager.h"
+#include "enemies/MobControl.h"
+#include "enemies/bossControl.h"
+#include "enemies/enemyManager.h"
+#include "foundation/BaseManager.h"
+#include "foundation/UserGameData.h"
+#include "foundation/gameValues.h"
+#include "platform/GameObject.h"
+#include "platform/Label.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+#include "player/PlayerCtrl.h"
+#include "player/playerSkillManager.h"
+#include "run/clockManager.h"
+#include "run/dmgFontManager.h"
+#include "run/effControl.h"
+#include "run/effManager.h"
+#include "run/pausePopup.h"
+#include "run/runEndPanel.h"
+#include "run/runStick.h"
+#include "run/snowfallCtrl.h"
+#include "run/upgradePopup.h"
+#include "run/walkDust.h"
+#include "world/MapManager.h"
+#include "world/ObstacleManager.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace pellora {
+
+// ---- Start --------------------------------------------------------------------------------------
+
+void GameScene::Start() {
+    if (!user) user = BaseManager::userGameData.get();
+    if (!user) {
+        Log::error("GameScene: no profile; the run cannot start");
+        return;
+    }
+    if (!user->RemoveAd()) user->IsSetRader(false);
+    gameOver_ = false;
+    stagePlay = false;
+    gemIcon(false);
+    apIcon(false);
+
+    if (mapManager) obtMng = mapManager->gameObject().GetComponent<ObstacleManager>();
+    if (enemyMng) {
+        GameObject& holder = enemyMng->gameObject();
+        enProjMng = holder.GetComponent<EnemyProjManager>();
+        efMng = holder.GetComponent<effManager>();
+        skillMng = holder.GetComponent<playerSkillManager>();
+        dmgFntMng = holder.GetComponent<dmgFontManager>();
+    }
+    if (!player || !mapManager || !obtMng || !enemyMng || !enProjMng || !efMng || !skillMng || !dmgFntMng ||
+        !clock) {
+        Log::error("GameScene: the scene lacks a run manager; the run cannot start");
+        return;
+    }
+    enProjMng->Init(*this);
+    enemyMng->Init(*this);
+    obtMng->Init(*this);
+    mapManager->Init(*this);
+    efMng->Init(*this);
+    skillMng->Init(*this);
+    dmgFntMng->Init();
+    clock->Init(*this);
+    player->Init(*this);
+
+    mobCoin = gameValues::firstMopCoin;
+
+    player->_gameOver = [this] { gameOver(); };
+    player->EnemyDamage = [this](float d) { enemyMng->enemyDamaged(d); };
+    player->Blizzard = [this](bool on) { blizzard(on); };
+    player->EnemyFrozen = [this](float s) { enemyMng->enemyFrozen(s); };
+
+    if (expFill) expFill->setLocalScale({0, 1, 1});
+    if (pause_) pause_->pauseStart(*this);
+    if (upgrade) upgrade->setting(*player, [this] { closeUpgradePanel(); });
+
+    blizzard(false);
+    StartCoroutine(movement());
+    enemyMng->startMakeEnemy();
+
+    user->PlayCount(user->PlayCount() + 1);
+    stagePlay = true;
+}
+
+// ---- Movement loop ------------------------------------------------------------------------------
+
+Vector3 GameScene::pVector() const {
+    return stick ? Vector3{stick->Direction()} : Vector3{};
+}
+
+float GameScene::RecordTime() const {
+    return clock ? clock->RecordTime() : 0.0f;
+}
+
+Routine GameScene::movement() {
+    co_await WaitUntil{[this] { return stagePlay; }};
+    while (!gameOver_) {
+        co_await WaitUntil{[this] { return !pause; }};
+        if (gameOver_) break;
+        clock->accTime(Time::deltaTime());
+        player->setMove(pVector());
+        recenterMap();
+        co_await EndOfFrame{};
+    }
+}
+
+void GameScene::recenterMap() {
+    const Vector3 m = mapManager->middleTilePos();
+    const Vector3 p = player->transform().position();
+    if (m.y - p.y < -10.24f)
+        mapManager->playerMoveUp();
+    else if (m.y - p.y > 10.24f)
+        mapManager->playerMoveDown();
+    if (m.x - p.x < -10.24f)
+        mapManager->playerMoveRight();
+    else if (m.x - p.x > 10.24f)
+        mapManager->playerMoveLeft();
+}
+
+// ---- Earnings -----------------------------------------------------------------------------------
+
+void GameScene::levelUp() {
+    if (gameOver_) return;
+    whenPause();
+    lvl += 1;
+    if (lvlText) lvlText->text = "lvl." + std::to_string(lvl);
+    if (upgrade) upgrade->levelUpOpen();
+}
+
+void GameScene::getEquip() {
+    if (gameOver_) return;
+    whenPause();
+    if (upgrade) upgrade->levelUpOpen();
+}
+
+void GameScene::getKill() {
+    mobKill += 1;
+    getCoin(mobCoin, false);
+    player->getExp(gameValues::startMobExp);
+    refreshExpBar();
+}
+
+void GameScene::getBossKill(float bossCoin) {
+    Log::info("보스킬");
+    if (bossMark) bossMark->SetActive(true);
+    bossKill += 1;
+    if (killText) killText->text = std::to_string(bossKill);
+    getCoin(bossCoin, false);
+    player->getExp(gameValues::startBobExp);
+    refreshExpBar();
+}
+
+void GameScene::getCoin(float c, bool isAni) {
+    if (gameOver_) return;
+    coin += player->Coin() * c;
+    // An animated gain leaves the text to the flying icon of the shared currency animation.
+    if (isAni) return;
+    if (coinText) coinText->text = std::to_string(std::lrint(coin));
+}
+
+void GameScene::getGem() {
+    if (gameOver_) return;
+    gem += 1;
+    wealthRefresh();
+}
+
+void GameScene::getAp(int val) {
+    if (gameOver_) return;
+    ap += val;
+    wealthRefresh();
+}
+
+void GameScene::wealthRefresh() {
+    if (gemText) gemText->text = std::to_string(gem);
+    if (apText) apText->text = std::to_string(ap);
+    if (gem > 0) gemIcon(true);
+    if (ap > 0) apIcon(true);
+}
+
+void GameScene::gemIcon(bool on) {
+    if (gemIconObj) gemIconObj->SetActive(on);
+    if (gemText) gemText->gameObject().SetActive(on);
+}
+
+void GameScene::apIcon(bool on) {
+    if (apIconObj) apIconObj->SetActive(on);
+    if (apText) apText->gameObject().SetActive(on);
+}
+
+void GameScene::refreshExpBar() {
+    if (expFill) expFill->setLocalScale({std::fmin(1.0f, player->ExpRate()), 1, 1});
+}
+
+// ---- Enemy queries ------------------------------------------------------------------------------
+
+Vector3 GameScene::mostCloseEnemy(Vector3 from) {
+    float best = std::numeric_limits<float>::max();
+    bool bossFound = false;
+    for (bossControl* boss : enemyMng->BossList()) {
+        if (!boss->IsUse()) continue;
+        const Vector3 at = boss->transform().position();
+        const float d = Vector3::distance(at, from);
+        if (d < 5 && d < best) {
+            targetPos = at;
+            best = d;
+            bossFound = true;
+        }
+    }
+    if (bossFound) return targetPos;
+    for (MobControl* mob : enemyMng->EnemyList()) {
+        if (!mob->IsUse()) continue;
+        const float d = mob->PlayerDist();
+        if (d < best) {
+            targetPos = mob->transform().position();
+            best = d;
+        }
+    }
+    return targetPos;
+}
+
+Vector3 GameScene::mostCloseEnemy(Vector3 from, float min) {
+    float best = std::numeric_limits<float>::max();
+    for (bossControl* boss : enemyMng->BossList()) {
+        if (!boss->IsUse()) continue;
+        const Vector3 at = boss->transform().position();
+        const float d = Vector3::distance(at, from);
+        if (d < 5 && d > min && d < best) {
+            targetPos = at;
+            best = d;
+        }
+    }
+    for (MobControl* mob : enemyMng->EnemyList()) {
+        if (!mob->IsUse()) continue;
+        const Vector3 at = mob->transform().position();
+        const float d = Vector3::distance(at, from);
+        if (d > min && d < best) {
+            targetPos = at;
+            best = d;
+        }
+    }
+    return targetPos;
+}
+
+Vector3 GameScene::randomCloseEnemy(Vector3 from, float max) {
+    for (bossControl* boss : enemyMng->BossList()) {
+        if (!boss->IsUse()) continue;
+        const Vector3 at = boss->transform().position();
+        if (Vector3::distance(at, from) < max) return at;
+    }
+    for (MobControl* mob : enemyMng->EnemyList()) {
+        if (!mob->IsUse()) continue;
+        if (mob->PlayerDist() < max) {
+            targetPos = mob->transform().position();
+            break;
+        }
+    }
+    return targetPos;
+}
+
+// ---- Pause and the end --------------------------------------------------------------------------
+
+void GameScene::whenPause() {
+    pause = true;
+    player->onPause(true);
+    for (MobControl* mob : enemyMng->EnemyList())
+        mob->onPause(true);
+    for (bossControl* boss : enemyMng->BossList())
+        boss->onPause(true);
+    for (effControl* eff : efMng->EffList())
+        eff->onPause(true);
+    for (walkDust* dust : efMng->DustList())
+        dust->onPause(true);
+}
+
+void GameScene::whenResume() {
+    pause = false;
+    player->onPause(false);
+    for (MobControl* mob : enemyMng->EnemyList())
+        mob->onPause(false);
+    for (bossControl* boss : enemyMng->BossList())
+        boss->onPause(false);
+    for (effControl* eff : efMng->EffList())
+        eff->onPause(false);
+    for (walkDust* dust : efMng->DustList())
+        dust->onPause(false);
+}
+
+void GameScene::openPause() {
+    if (gameOver_ || !pause_) return;
+    pause_->openPause();
+}
+
+void GameScene::openAdRebirthPanel(std::function<void()> watch, std::function<void()> timeover) {
+    // Seam: the revival popup (advertisement or 10 gems, three seconds) takes both callbacks here.
+    // Until it exists the offer goes unanswered and the run ends.
+    (void)watch;
+    if (timeover) timeover();
+}
+
+void GameScene::blizzard(bool on) {
+    if (!snowfall) return;
+    if (on)
+        snowfall->setIntensity(1, 1, 0.5f, 0.5f);
+    else
+        snowfall->setIntensity(1, 0, 0, 0);
+}
+
+void GameScene::preGameOver() {
+    player->whenPlayerDie();
+    whenPause();
+}
+
+void GameScene::gameOver() {
+    if (gameOver_) return;
+    whenPause();
+    enemyMng->allDestroy();
+    gameOver_ = true;
+    stagePlay = false;
+    if (bossKill > user->BossRecord()) user->BossRecord(bossKill);
+    if (getArti > user->ArtifactRecord()) user->ArtifactRecord(getArti);
+    if (upgrade) upgrade->gameObject().SetActive(false);
+    if (pause_) pause_->gameObject().SetActive(false);
+    if (endPanel)
+        endPanel->resultInit(RecordTime(), static_cast<int>(coin), gem, ap, mobKill, bossKill, getArti);
+}
+
+void GameScene::closeUpgradePanel() {
+    whenResume();
+    player->setAlmighty();
+}
+
+} // namespace pellora

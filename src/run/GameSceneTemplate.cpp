@@ -1,0 +1,279 @@
+// The game scene's template. World objects are placed in world units (the camera shows 18 units of
+// height, about 8.8 of width on a portrait phone); screen objects in reference pixels (1440 x 2960,
+// origin top left). Draw order among screen objects: snowfall, night, heads-up display, panels.
+#include "run/GameSceneTemplate.h"
+
+#include "enemies/EnemyProjManager.h"
+#include "enemies/enemyManager.h"
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/Label.h"
+#include "platform/Resources.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/physics/CircleCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/Tags.h"
+#include "platform/skeleton/SkeletonAnimation.h"
+#include "player/BuffParticleManager.h"
+#include "player/PlayerCtrl.h"
+#include "player/SpetCtrl.h"
+#include "player/playerSkillManager.h"
+#include "player/playerTemplates.h"
+#include "player/shield.h"
+#include "run/GameScene.h"
+#include "run/clockManager.h"
+#include "run/dmgFontManager.h"
+#include "run/effManager.h"
+#include "run/followCamera.h"
+#include "run/hudPauseButton.h"
+#include "run/nightDarkCtrl.h"
+#include "run/pausePopup.h"
+#include "run/runEndPanel.h"
+#include "run/runStick.h"
+#include "run/runTemplates.h"
+#include "run/snowfallCtrl.h"
+#include "run/upgradePopup.h"
+#include "world/MapManager.h"
+#include "world/ObstacleManager.h"
+#include "world/landTemplates.h"
+#include "world/tileBase.h"
+
+#include <string>
+
+namespace pellora {
+
+namespace {
+
+constexpr float cameraSize = 9.f;
+
+SpriteRenderer* sprite(GameObject* parent, const std::string& name, const std::string& path, Vector3 at,
+                       int order, DrawSpace space = DrawSpace::world) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->transform().setLocalPosition(at);
+    auto* r = o->AddComponent<SpriteRenderer>();
+    r->sprite = Resources::LoadSprite(path);
+    r->setSortingOrder(order);
+    r->setSpace(space);
+    return r;
+}
+
+SpriteRenderer* screenSprite(GameObject* parent, const std::string& name, const std::string& path, Vector2 at,
+                             int order) {
+    return sprite(parent, name, path, Vector3{at}, order, DrawSpace::screen);
+}
+
+Label* label(GameObject* parent, const std::string& name, Vector2 at, float size, Color color,
+             TextAlign align, int order, std::string text = {}) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->transform().setLocalPosition(Vector3{at});
+    auto* l = o->AddComponent<Label>();
+    l->style = TextStyle{FontFace::RoundBold, size, color};
+    l->align = align;
+    l->text = std::move(text);
+    l->setSortingOrder(order);
+    return l;
+}
+
+// A dimmed screen with a white rounded panel; answers the panel's root.
+GameObject* panel(const std::string& name, float height) {
+    GameObject* root = GameObject::Create(name);
+    SpriteRenderer* dim = screenSprite(root, "dim", "sprite/hud/dim", {720, 1480}, 100);
+    dim->size = {kReferenceWidth, kReferenceHeight};
+    SpriteRenderer* back = screenSprite(root, "panel", "sprite/hud/panel", {720, 1480}, 101);
+    back->size = {1100, height};
+    return root;
+}
+
+PlayerCtrl* buildPlayer(Camera* camera) {
+    GameObject* p = GameObject::Create("Player");
+    p->setTag(Tags::player);
+    auto* body = p->AddComponent<Rigidbody>();
+    body->bodyType = BodyType::kinematic;
+    p->AddComponent<CircleCollider>()->radius = 0.4f;
+    auto* player = p->AddComponent<PlayerCtrl>();
+
+    GameObject* rig = GameObject::Create("skeleton", p);
+    rig->transform().setLocalPosition({0, -0.55f, 0});
+    rig->transform().setLocalScale({PlayerCtrl::walkScale, PlayerCtrl::walkScale, 1});
+    auto* skeleton = rig->AddComponent<SkeletonAnimation>();
+    skeleton->Load("snowman");
+    skeleton->setSortingOrder(10);
+    player->skeleton = skeleton;
+    player->SetAnimation("Front-walk", true, 1);
+
+    sprite(p, "hpBack", "sprite/hud/hp_back", {0, -0.75f, 0}, 11);
+    SpriteRenderer* hp = sprite(p, "hpbar", "sprite/hud/hp_fill", {-0.57f, -0.75f, 0}, 12);
+    hp->pivot = {0, 0.5f};
+    player->hpbar = &hp->transform();
+
+    GameObject* almight = GameObject::Create("almightCase", p);
+    almight->transform().setLocalPosition({0, -0.92f, 0});
+    SpriteRenderer* al = sprite(almight, "albar", "sprite/hud/almight_fill", {-0.57f, 0, 0}, 12);
+    al->pivot = {0, 0.5f};
+    player->almightCase = almight;
+    player->albar = &al->transform();
+
+    SpriteRenderer* aura = sprite(p, "invincield", "sprite/hud/aura", {0, 0, 0}, 9);
+    aura->size = {1.8f, 1.8f};
+    aura->gameObject().SetActive(false);
+    player->invincield = &aura->gameObject();
+
+    GameObject* particles = GameObject::Create("buffParticle", p);
+    player->bffParticle = particles->AddComponent<BuffParticleManager>();
+
+    GameObject* shieldObject = GameObject::Create("shield", p);
+    player->iceShield = shieldObject->AddComponent<shield>();
+    GameObject* petObject = GameObject::Create("pet", p);
+    petObject->transform().setLocalPosition({0.8f, 0.5f, 0});
+    player->pet = petObject->AddComponent<SpetCtrl>();
+    GameObject* tornado = GameObject::Create("tornado", p);
+    tornado->SetActive(false);
+    player->tornado = tornado;
+
+    SpriteRenderer* ice = screenSprite(nullptr, "iceage", "sprite/hud/dim", {720, 1480}, -5);
+    ice->size = {kReferenceWidth, kReferenceHeight};
+    ice->color = Color::hex(0x9fe8ff, 0.35f);
+    ice->gameObject().SetActive(false);
+    player->iceage = &ice->gameObject();
+
+    player->main = camera;
+    return player;
+}
+
+MapManager* buildMap() {
+    GameObject* m = GameObject::Create("MapManager");
+    auto* map = m->AddComponent<MapManager>();
+    m->AddComponent<ObstacleManager>();
+    static constexpr const char* seasonNames[] = {"spring", "summer", "fall", "winter"};
+    for (std::size_t s = 0; s < 4; ++s)
+        map->seasonMaps[s] = Resources::LoadSprite(std::string("sprite/map/ground_") + seasonNames[s]);
+    for (int i = 0; i < 9; ++i) {
+        const int row = i / 3, col = i % 3;
+        GameObject* t = GameObject::Create("tile" + std::to_string(i), m);
+        t->transform().setPosition({(col - 1) * MapManager::tileSize, (1 - row) * MapManager::tileSize, 0});
+        auto* tile = t->AddComponent<tileBase>();
+        tile->mpm = map;
+        for (int k = 0; k < 2; ++k) {
+            GameObject* g = GameObject::Create(k == 0 ? "fade" : "ground", t);
+            auto* r = g->AddComponent<SpriteRenderer>();
+            r->size = {MapManager::tileSize, MapManager::tileSize};
+            r->setSortingOrder(-100 + k);
+            tile->renders[static_cast<std::size_t>(k)] = r;
+        }
+        map->tiles[static_cast<std::size_t>(i)] = {false, tile, &t->transform()};
+    }
+    return map;
+}
+
+clockManager* buildClock() {
+    GameObject* c = GameObject::Create("clockManager");
+    auto* clock = c->AddComponent<clockManager>();
+    screenSprite(c, "clock", "sprite/hud/clock", {1300, 250}, 10);
+    SpriteRenderer* hand = screenSprite(c, "hand", "sprite/hud/hand", {1300, 250}, 11);
+    hand->pivot = {0.5f, 0};
+    clock->clockHand = &hand->transform();
+    clock->seasonPicture = screenSprite(c, "season", "sprite/hud/season_winter", {1140, 200}, 11);
+    static constexpr const char* seasonNames[] = {"spring", "summer", "fall", "winter"};
+    for (std::size_t s = 0; s < 4; ++s)
+        clock->seasons[s] = Resources::LoadSprite(std::string("sprite/hud/season_") + seasonNames[s]);
+    clock->timeText = label(c, "time", {1300, 345}, 44, Color::hex(0x2b3a55), TextAlign::center, 11);
+
+    GameObject* night = GameObject::Create("nightDark");
+    auto* dark = night->AddComponent<nightDarkCtrl>();
+    SpriteRenderer* overlay = screenSprite(night, "overlay", "sprite/hud/night", {720, 1480}, -10);
+    overlay->size = {kReferenceWidth, kReferenceHeight};
+    dark->overlay = overlay;
+    clock->darkCtrl = dark;
+    return clock;
+}
+
+void buildHud(GameScene& gs) {
+    GameObject* hud = GameObject::Create("hud");
+    screenSprite(hud, "expBack", "sprite/hud/bar_back", {720, 80}, 10);
+    SpriteRenderer* fill = screenSprite(hud, "expFill", "sprite/hud/exp_fill", {125, 80}, 11);
+    fill->pivot = {0, 0.5f};
+    gs.expFill = &fill->transform();
+    gs.lvlText = label(hud, "lvl", {130, 120}, 56, Color::hex(0x2b3a55), TextAlign::left, 11, "lvl.1");
+
+    gs.coinIcon = &screenSprite(hud, "coinIcon", "sprite/hud/coin", {110, 250}, 11)->gameObject();
+    gs.coinText = label(hud, "coin", {165, 222}, 56, Color::hex(0x2b3a55), TextAlign::left, 11, "0");
+    gs.gemIconObj = &screenSprite(hud, "gemIcon", "sprite/hud/gem", {110, 350}, 11)->gameObject();
+    gs.gemText = label(hud, "gem", {165, 322}, 56, Color::hex(0x2b3a55), TextAlign::left, 11, "0");
+    gs.apIconObj = &screenSprite(hud, "apIcon", "sprite/hud/ap", {110, 450}, 11)->gameObject();
+    gs.apText = label(hud, "ap", {165, 422}, 56, Color::hex(0x2b3a55), TextAlign::left, 11, "0");
+
+    SpriteRenderer* mark = screenSprite(hud, "bossMark", "sprite/hud/bossmark", {660, 200}, 11);
+    gs.bossMark = &mark->gameObject();
+    gs.killText =
+        label(&mark->gameObject(), "kill", {70, -30}, 56, Color::hex(0x7a3fa0), TextAlign::left, 11, "0");
+    gs.bossMark->SetActive(false);
+
+    screenSprite(hud, "pause", "sprite/hud/pause", {1340, 470}, 11);
+    auto* pauseButton = hud->AddComponent<hudPauseButton>();
+    pauseButton->gs = &gs;
+    pauseButton->area = {1280, 410, 120, 120};
+}
+
+} // namespace
+
+void buildGameScene(Scene&) {
+    registerRunTemplates();
+    registerPlayerTemplates();
+    registerLandTemplates();
+
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->setTag("MainCamera");
+    auto* camera = cam->AddComponent<Camera>();
+    camera->orthographicSize = cameraSize;
+    camera->backgroundColor = Color::hex(0xe8f4ff);
+
+    MapManager* map = buildMap();
+    PlayerCtrl* player = buildPlayer(camera);
+    cam->AddComponent<followCamera>()->target = &player->transform();
+
+    GameObject* enemies = GameObject::Create("enemyManager");
+    auto* enemyMng = enemies->AddComponent<enemyManager>();
+    enemies->AddComponent<EnemyProjManager>();
+    enemies->AddComponent<effManager>();
+    enemies->AddComponent<playerSkillManager>();
+    enemies->AddComponent<dmgFontManager>();
+
+    clockManager* clock = buildClock();
+
+    GameObject* snow = GameObject::Create("snowfall");
+    auto* snowfall = snow->AddComponent<snowfallCtrl>();
+    snowfall->setSpace(DrawSpace::screen);
+    snowfall->setSortingOrder(-20);
+    snowfall->flake = Resources::LoadSprite("sprite/effect/snowflake");
+
+    GameObject* sceneObject = GameObject::Create("GameScene");
+    auto* gs = sceneObject->AddComponent<GameScene>();
+    gs->player = player;
+    gs->stick = sceneObject->AddComponent<runStick>();
+    gs->snowfall = snowfall;
+    gs->mapManager = map;
+    gs->enemyMng = enemyMng;
+    gs->clock = clock;
+    buildHud(*gs);
+
+    GameObject* up = panel("upgradePopup", 700);
+    label(up, "title", {720, 1300}, 96, Color::hex(0x2b3a55), TextAlign::center, 102, "레벨 업!");
+    label(up, "hint", {720, 1560}, 52, Color::hex(0x2b3a55), TextAlign::center, 102, "탭하여 계속");
+    gs->upgrade = up->AddComponent<upgradePopup>();
+
+    GameObject* pauseRoot = panel("pausePopup", 700);
+    label(pauseRoot, "title", {720, 1300}, 96, Color::hex(0x2b3a55), TextAlign::center, 102, "일시정지");
+    label(pauseRoot, "hint", {720, 1560}, 52, Color::hex(0x2b3a55), TextAlign::center, 102, "탭하여 계속");
+    gs->pause_ = pauseRoot->AddComponent<pausePopup>();
+
+    GameObject* end = panel("runEndPanel", 1500);
+    auto* endPanel = end->AddComponent<runEndPanel>();
+    endPanel->totals = label(end, "totals", {720, 900}, 64, Color::hex(0x2b3a55), TextAlign::center, 102);
+    screenSprite(end, "lobbyButton", "sprite/hud/button", {720, 2000}, 102);
+    label(end, "lobbyText", {720, 1965}, 64, Color::white(), TextAlign::center, 103, "로비로");
+    endPanel->lobbyButton = {420, 1910, 600, 180};
+    end->SetActive(false);
+    gs->endPanel = endPanel;
+}
+
+} // namespace pellora

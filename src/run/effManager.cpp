@@ -1,0 +1,76 @@
+// effManager: finds or makes a free pooled effect and plays it.
+#include "run/effManager.h"
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "platform/anim/Animator.h"
+#include "run/effControl.h"
+#include "run/rebirthParticle.h"
+#include "run/walkDust.h"
+
+namespace pellora {
+
+void effManager::Init(GameScene& g) {
+    gs = &g;
+    effList.clear();
+    dustList.clear();
+}
+
+void effManager::makeEff(effAni e, Vector3 position) {
+    effControl* eff = nullptr;
+    for (effControl* c : effList)
+        if (!c->IsUse()) {
+            eff = c;
+            break;
+        }
+    if (!eff) {
+        GameObject* made = Resources::Instantiate(effectTemplate, &gameObject());
+        eff = made ? made->GetComponent<effControl>() : nullptr;
+        if (!eff) {
+            Log::error("effManager: no effect template at {}", effectTemplate);
+            return;
+        }
+        effList.push_back(eff);
+    }
+    eff->transform().setPosition(position);
+    eff->Init(e);
+}
+
+void effManager::makeDust(Vector3 position) {
+    walkDust* dust = nullptr;
+    for (walkDust* d : dustList)
+        if (!d->IsUse()) {
+            dust = d;
+            break;
+        }
+    if (!dust) {
+        GameObject* made = Resources::Instantiate(dustTemplate, &gameObject());
+        dust = made ? made->GetComponent<walkDust>() : nullptr;
+        if (!dust) {
+            Log::error("effManager: no dust template at {}", dustTemplate);
+            return;
+        }
+        dustList.push_back(dust);
+    }
+    dust->transform().setPosition(position);
+    dust->init();
+}
+
+void effManager::getRebirth(Vector3 position, std::function<void()> reAct, std::function<void()> endAct) {
+    if (!rebirthObject) rebirthObject = Resources::Instantiate(rebirthTemplate, &gameObject());
+    rebirthParticle* particle = rebirthObject ? rebirthObject->GetComponent<rebirthParticle>() : nullptr;
+    if (!particle) {
+        // Without its animation the revival still happens, at once.
+        Log::error("effManager: no revival template at {}", rebirthTemplate);
+        if (reAct) reAct();
+        if (endAct) endAct();
+        return;
+    }
+    particle->setAct(std::move(reAct), std::move(endAct));
+    rebirthObject->transform().setPosition(position);
+    rebirthObject->SetActive(true);
+    if (auto* ani = rebirthObject->GetComponent<Animator>()) ani->SetTrigger("rebirth");
+}
+
+} // namespace pellora

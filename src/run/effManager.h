@@ -1,0 +1,43 @@
+// effManager: the pools of one-shot effects and dust puffs, and the revival animation. One per run,
+// on the enemy manager's object. Objects are made from their templates on first need, under this
+// object, and reused once free; the pools only grow.
+#pragma once
+
+#include "foundation/Enums.h"
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pellora {
+
+class GameObject;
+class GameScene;
+class effControl;
+class walkDust;
+
+class effManager : public Behaviour {
+public:
+    static constexpr const char* effectTemplate = "prefabs/effect/effControl";
+    static constexpr const char* dustTemplate = "prefabs/effect/walkDust";
+    static constexpr const char* rebirthTemplate = "prefabs/effect/rebirth";
+
+    void Init(GameScene& gs);
+    void makeEff(effAni e, Vector3 position);
+    void makeDust(Vector3 position);
+    void getRebirth(Vector3 position, std::function<void()> reAct, std::function<void()> endAct);
+
+    std::vector<effControl*>& EffList() { return effList; }
+    const std::vector<walkDust*>& DustList() const { return dustList; }
+    GameObject* Rebirth() const { return rebirthObject; }
+
+private:
+    GameScene* gs = nullptr;
+    std::vector<effControl*> effList;
+    std::vector<walkDust*> dustList;
+    GameObject* rebirthObject = nullptr;
+};
+
+} // namespace pellora

@@ -1,0 +1,44 @@
+// ObstacleManager: reuse or make a piece of land of the asked kind.
+#include "world/ObstacleManager.h"
+
+#include "foundation/DataManager.h"
+#include "foundation/EnumHelper.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "run/GameScene.h"
+#include "run/clockManager.h"
+#include "world/LandObject.h"
+
+namespace pellora {
+
+void ObstacleManager::Init(GameScene& g) {
+    gs = &g;
+    enm = g.EnemyMng();
+    clm = g.ClockMng();
+    obstacleList.clear();
+    trapList.clear();
+}
+
+LandObject* ObstacleManager::getObstacle(mapObstacle type, tileBase& tile, Vector3 position) {
+    const season now = clm ? clm->Season() : season::winter;
+    for (LandObject* land : obstacleList) {
+        if (land->getType() != type || land->IsUse()) continue;
+        land->transform().setPosition(position);
+        land->RepeatInit(tile, now);
+        return land;
+    }
+    const auto& fabs = DataManager::ObstacleFabs();
+    const auto it = fabs.find(type);
+    GameObject* made = it != fabs.end() ? it->second.Instantiate(&gameObject()) : nullptr;
+    LandObject* land = made ? made->GetComponent<LandObject>() : nullptr;
+    if (!land) {
+        Log::error("ObstacleManager: no land template for {}", EnumHelper::EnumToString(type));
+        return nullptr;
+    }
+    obstacleList.push_back(land);
+    land->transform().setPosition(position);
+    land->FixInit(*gs, tile, now);
+    return land;
+}
+
+} // namespace pellora

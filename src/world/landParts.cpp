@@ -1,0 +1,31 @@
+// The land parts' hooks; the obstacle and dressing behaviours override them.
+#include "world/landParts.h"
+
+namespace pellora {
+
+void baseRuinTrap::fixedInit(GameScene& g) {
+    gs = &g;
+}
+
+// Seam: the trap resets for a new use of its ruin.
+void baseRuinTrap::repeatInit() {
+    onTrap = false;
+}
+
+// Seam: the trap arms when its ruin comes into view.
+void baseRuinTrap::operate() {}
+
+void seasonlyBase::FixedInit(GameScene& g) {
+    gs = &g;
+}
+
+// Seam: the object takes its season's look.
+void seasonlyBase::setSeason(season s) {
+    current = s;
+}
+
+void environmentObject::Init(GameScene& g) {
+    gs = &g;
+}
+
+} // namespace pellora
