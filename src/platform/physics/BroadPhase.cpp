@@ -7,8 +7,12 @@
 namespace pellora {
 
 namespace {
-std::uint32_t cellHash(std::int32_t x, std::int32_t y) {
-    return static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
+// Fibonacci hashing of the packed cell: the high bits of the product are well mixed, unlike a
+// xor of two products, which sends mirrored cells such as (1, -3) and (-1, 3) to one bucket.
+std::uint32_t cellHash(std::int32_t x, std::int32_t y, int bits) {
+    const std::uint64_t key =
+        (std::uint64_t{static_cast<std::uint32_t>(x)} << 32) | static_cast<std::uint32_t>(y);
+    return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
 }
 } // namespace
 
@@ -39,20 +43,20 @@ void BroadPhase::findPairs(const std::vector<Aabb>& boxes, std::vector<Pair>& pa
     }
 
     // Bucket the entries by cell hash: count, prefix sums, scatter.
-    std::size_t bucketCount = 64;
-    while (bucketCount < entries_.size() * 2)
-        bucketCount *= 2;
-    const std::uint32_t mask = static_cast<std::uint32_t>(bucketCount - 1);
+    int bits = 6;
+    while ((std::size_t{1} << bits) < entries_.size() * 2)
+        ++bits;
+    const std::size_t bucketCount = std::size_t{1} << bits;
     bucketStart_.assign(bucketCount + 1, 0);
     for (const Entry& e : entries_)
-        ++bucketStart_[(cellHash(e.cx, e.cy) & mask) + 1];
+        ++bucketStart_[(cellHash(e.cx, e.cy, bits)) + 1];
     for (std::size_t b = 0; b < bucketCount; ++b)
         bucketStart_[b + 1] += bucketStart_[b];
     sorted_.resize(entries_.size());
     {
         // bucketStart_[b] is advanced while scattering, then restored from its neighbour.
         for (const Entry& e : entries_)
-            sorted_[bucketStart_[cellHash(e.cx, e.cy) & mask]++] = e;
+            sorted_[bucketStart_[cellHash(e.cx, e.cy, bits)]++] = e;
         for (std::size_t b = bucketCount; b > 0; --b)
             bucketStart_[b] = bucketStart_[b - 1];
         bucketStart_[0] = 0;

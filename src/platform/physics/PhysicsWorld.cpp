@@ -206,21 +206,25 @@ void PhysicsWorld::separate() {
         sa.center += shift(c.a);
         sb.center += shift(c.b);
         const Penetration p = penetration(sa, sb);
-        if (p.depth <= 0) return false;
+        if (p.depth <= 0) return 0.f;
         const float total = wa + wb;
         if (wa > 0) bodyShift_[static_cast<std::size_t>(bodyOf_[c.a])] -= p.normal * (p.depth * wa / total);
         if (wb > 0) bodyShift_[static_cast<std::size_t>(bodyOf_[c.b])] += p.normal * (p.depth * wb / total);
-        return true;
+        return p.depth;
     };
+    // Pairs of two movable bodies first, then against immovable ones, so each pass ends with
+    // the walls and obstacles winning.
+    movablePairs_.clear();
+    fixedPairs_.clear();
+    for (const Candidate& c : candidates_)
+        if (c.separable) (weight(c.a) > 0 && weight(c.b) > 0 ? movablePairs_ : fixedPairs_).push_back(c);
     for (int pass = 0; pass < iterations_; ++pass) {
-        bool moved = false;
-        // Pairs of two movable bodies first, then against immovable ones, so each pass ends
-        // with the walls and obstacles winning.
-        for (const Candidate& c : candidates_)
-            if (c.separable && weight(c.a) > 0 && weight(c.b) > 0) moved |= push(c);
-        for (const Candidate& c : candidates_)
-            if (c.separable && (weight(c.a) == 0 || weight(c.b) == 0)) moved |= push(c);
-        if (!moved) break;
+        float deepest = 0;
+        for (const Candidate& c : movablePairs_)
+            deepest = std::max(deepest, push(c));
+        for (const Candidate& c : fixedPairs_)
+            deepest = std::max(deepest, push(c));
+        if (deepest < kSettled) break;
     }
     for (std::size_t b = 0; b < bodies_.size(); ++b) {
         const Vector2 d = bodyShift_[b];

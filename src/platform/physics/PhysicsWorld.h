@@ -96,6 +96,8 @@ private:
     void deliverPending();
     void deliver(Collider& self, Collider& other, EventKind kind);
     static void unlink(Collider& a, Collider& b, bool solid);
+    // Deepest overlap (world units) below which the separation stops early.
+    static constexpr float kSettled = 1e-3f;
 
     std::vector<Collider*> active_;
     std::uint32_t layerMasks_[kLayerCount];
@@ -113,6 +115,7 @@ private:
     std::vector<Vector2> bodyShift_; // per body, accumulated by the separation
     std::vector<BroadPhase::Pair> pairs_;
     std::vector<Candidate> candidates_;
+    std::vector<Candidate> movablePairs_, fixedPairs_; // the separable candidates, split
     std::vector<Event> enters_, exits_;
     std::vector<Event> pending_; // exits of hidden colliders, awaiting delivery
     std::vector<Behaviour*> receivers_;
