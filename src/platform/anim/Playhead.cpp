@@ -11,8 +11,8 @@ void Playhead::add(Step& step, float from, float to, bool includesFrom) const {
 
 Playhead::Step Playhead::advance(float delta, float length, bool loop) {
     Step step;
-    if (finished_) return step;
-    if (!(delta > 0)) delta = 0;
+    // No time passing (a pause) crosses nothing, not even the start of a pass.
+    if (finished_ || !(delta > 0)) return step;
     if (!(length > 0)) {
         // A clip without length is a single instant: one pass, events at time 0.
         add(step, 0, 0, true);
@@ -21,8 +21,6 @@ Playhead::Step Playhead::advance(float delta, float length, bool loop) {
         fresh_ = loop;
         return step;
     }
-    if (delta == 0 && !fresh_) return step;
-
     float from = time_;
     bool includesFrom = fresh_;
     fresh_ = false;

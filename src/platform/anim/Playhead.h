@@ -39,7 +39,8 @@ public:
     // True once a one-shot clip has reached its end.
     bool finished() const { return finished_; }
 
-    // Moves the playhead by `delta` seconds (negative counts as 0) through a clip of `length`.
+    // Moves the playhead by `delta` seconds through a clip of `length`; a step of 0 or less (a
+    // pause) reports nothing.
     Step advance(float delta, float length, bool loop);
 
 private:

@@ -1,7 +1,8 @@
 // Snowfall: the three weather layers and how the four intensities drive them; see Snowfall.h.
 //
-// The numbers are tuned for the run's camera (16 units tall): light flakes number about 90 at
-// master 1, the blizzard adds about 300 larger, faster ones, and fog is a dozen slow banks.
+// The numbers are tuned for the run's camera (16 units tall): at master 1 about 150 light flakes
+// are out (a third of them in view), the blizzard adds about 750 larger, faster ones, and fog is a
+// dozen slow banks.
 #include "Snowfall.h"
 
 #include "Camera.h"
@@ -9,15 +10,15 @@
 #include "ParticleEmitter.h"
 #include "Resources.h"
 
-#include <algorithm>
+#include <cmath>
 
 namespace pellora {
 
 namespace {
 
-constexpr float kFlakeRate = 18, kHeavyRate = 85, kFogRate = 1.2f;
+constexpr float kFlakeRate = 30, kHeavyRate = 220, kFogRate = 1.2f;
 constexpr float kFlakeWind = 3.5f, kHeavyWind = 6, kFogWind = 1.5f;
-constexpr float kMargin = 2; // world units of weather beyond each edge of the view
+constexpr float kMargin = 1; // world units of weather beyond each edge of the view
 
 // Fades in, holds, fades out.
 std::vector<ColorKey> fadeInOut(float peak) {
@@ -53,7 +54,7 @@ void Snowfall::Awake() {
     flakes.spinMin = -40, flakes.spinMax = 40;
     flakes.sway = 0.25f, flakes.swayFrequency = 0.3f;
     flakes.colorOverLife = fadeInOut(0.9f);
-    flakes.maxParticles = 400;
+    flakes.maxParticles = 500;
     flakes_ = makeLayer(gameObject(), "flakes", 1000, flakes);
 
     EmitterSettings heavy = base;
@@ -65,7 +66,7 @@ void Snowfall::Awake() {
     heavy.spinMin = -90, heavy.spinMax = 90;
     heavy.sway = 0.15f, heavy.swayFrequency = 0.6f;
     heavy.colorOverLife = fadeInOut(1);
-    heavy.maxParticles = 800;
+    heavy.maxParticles = 1200;
     heavy_ = makeLayer(gameObject(), "heavy", 1001, heavy);
 
     EmitterSettings fog = base;
@@ -79,7 +80,6 @@ void Snowfall::Awake() {
     fog.maxParticles = 40;
     fogBanks_ = makeLayer(gameObject(), "fog", 999, fog);
 
-    follow();
     apply();
 }
 
@@ -113,17 +113,25 @@ void Snowfall::apply() {
     flakes_->settings.drift = {kFlakeWind * wind_, 0};
     heavy_->settings.drift = {kHeavyWind * wind_, -wind_};
     fogBanks_->settings.drift = {kFogWind * wind_, 0};
+    follow(); // the birth boxes lean into the new wind
 }
 
 void Snowfall::follow() {
     const Camera* camera = Camera::main();
     Vector2 half = camera ? camera->halfExtents() : Vector2{kReferenceWidth / kReferenceHeight * 8, 8};
     if (camera) transform().setPosition(Vector3(camera->transform().position().xy()));
-    // Wind carries flakes in from the upwind side, so the box leans into it.
-    Vector2 box{2 * (half.x + kMargin), 2 * (half.y + kMargin)};
-    for (ParticleEmitter* e : {flakes_, heavy_, fogBanks_})
-        e->settings.boxSize = box;
-    fogBanks_->settings.boxSize = {box.x + 8, box.y + 8};
+    // Flakes are born over the view and as far above and upwind of it as they travel in half a
+    // life, so the view holds an even density rather than an empty top and upwind edge.
+    for (ParticleEmitter* e : {flakes_, heavy_, fogBanks_}) {
+        const EmitterSettings& s = e->settings;
+        float life = (s.lifetimeMin + s.lifetimeMax) / 2;
+        Vector2 heading = s.spread >= 180 ? Vector2{} : Vector2::rotate({1, 0}, s.direction);
+        Vector2 travel = (heading * ((s.speedMin + s.speedMax) / 2) + s.drift) * life;
+        float grow = e == fogBanks_ ? s.sizeMax : 0; // fog banks are large: let them start off screen
+        e->settings.boxSize = {2 * (half.x + kMargin) + std::fabs(travel.x) + grow,
+                               2 * (half.y + kMargin) + std::fabs(travel.y) + grow};
+        e->transform().setLocalPosition({-travel.x / 2, -travel.y / 2});
+    }
 }
 
 void Snowfall::LateUpdate() {

@@ -105,12 +105,15 @@ void SkeletonAnimation::draw(DrawContext& context) {
         const float sy = det / sx;
         const float w = std::fabs(sx) * ppu, h = std::fabs(sy) * ppu;
         const Vector2 at = context.toScreen(Vector3(m.tx, m.ty, 0));
+        // A flipped sprite has its pivot texel on the other side of its rectangle.
+        const bool flipX = sx < 0, flipY = sy < 0;
+        const Vector2 pivot{flipX ? 1 - a->pivot.x : a->pivot.x, flipY ? a->pivot.y : 1 - a->pivot.y};
         SpriteDraw d;
-        d.dst = {at.x - w * a->pivot.x, at.y - h * (1 - a->pivot.y), w, h};
-        d.pivot = {a->pivot.x, 1 - a->pivot.y};
+        d.dst = {at.x - w * pivot.x, at.y - h * pivot.y, w, h};
+        d.pivot = pivot;
         d.rotation = angle * kRad2Deg;
-        d.flipX = sx < 0;
-        d.flipY = sy < 0;
+        d.flipX = flipX;
+        d.flipY = flipY;
         d.tint = tint;
         context.renderer.drawSprite(a->sprite, d);
     }
