@@ -2,6 +2,7 @@
 #include "platform/audio/Synthesiser.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -20,21 +21,56 @@ struct NoiseGenerator {
     }
 };
 
-// The envelope's level `t` seconds after the note started.
-float envelopeLevel(const Envelope& e, double hold, double t) {
-    const auto held = [&](double at) -> double {
-        if (at < e.attack) return at / e.attack;
-        if (at < e.attack + e.decay) {
-            const double x = 1.0 - (at - e.attack) / e.decay;
-            return e.sustain + (1.0 - e.sustain) * x * x;
+// An envelope laid over one note, with its divisions done once.
+class NoteEnvelope {
+public:
+    NoteEnvelope(const Envelope& e, double hold)
+        : e_(e), hold_(hold), invAttack_(e.attack > 0 ? 1.0 / e.attack : 0),
+          invDecay_(e.decay > 0 ? 1.0 / e.decay : 0), invRelease_(e.release > 0 ? 1.0 / e.release : 0),
+          atHold_(held(hold)) {}
+
+    // The level `t` seconds after the note started.
+    float level(double t) const {
+        if (t < hold_) return static_cast<float>(held(t));
+        const double x = 1.0 - (t - hold_) * invRelease_;
+        return invRelease_ == 0 || x <= 0 ? 0.0f : static_cast<float>(atHold_ * x * x);
+    }
+
+private:
+    double held(double t) const {
+        if (t < e_.attack) return t * invAttack_;
+        if (t < e_.attack + e_.decay) {
+            const double x = 1.0 - (t - e_.attack) * invDecay_;
+            return e_.sustain + (1.0 - e_.sustain) * x * x;
         }
-        return e.sustain;
-    };
-    if (t < hold) return static_cast<float>(held(t));
-    if (e.release <= 0) return 0.0f;
-    const double x = 1.0 - (t - hold) / e.release;
-    return x <= 0 ? 0.0f : static_cast<float>(held(hold) * x * x);
-}
+        return e_.sustain;
+    }
+
+    Envelope e_;
+    double hold_, invAttack_, invDecay_, invRelease_, atHold_;
+};
+
+// One period of a sine, read with linear interpolation: much cheaper than std::sin per sample and
+// far below what a listener could tell apart at the clip's 16-bit output.
+class SineTable {
+public:
+    static constexpr int size = 4096;
+    SineTable() {
+        for (int i = 0; i <= size; ++i)
+            values_[static_cast<std::size_t>(i)] = std::sin(2.0 * std::numbers::pi * i / size);
+    }
+    float operator()(float phase) const {
+        const float at = phase * size;
+        const auto i = static_cast<std::size_t>(at);
+        const float frac = at - static_cast<float>(i);
+        return values_[i] + frac * (values_[i + 1] - values_[i]);
+    }
+
+private:
+    std::array<float, size + 1> values_{};
+};
+
+const SineTable sineTable;
 
 // Phase in [0, 1) to a waveform that starts at 0 (or at its high level, for the square).
 float oscillate(Wave wave, float phase, float duty) {
@@ -72,6 +108,8 @@ void renderVoice(const Instrument& in, const Note& note, int sampleRate, bool lo
         in.lowpass > 0 ? 1.0f - std::exp(-2.0f * std::numbers::pi_v<float> * in.lowpass / sampleRate) : 1.0f;
     const float gain = in.gain * note.gain;
 
+    const NoteEnvelope envelope(in.envelope, note.hold);
+    const double step = 1.0 / rate;
     double increment = note.pitch / rate;
     float phase = 0, filtered = 0, held = noise.next();
     for (std::int64_t i = 0; i < count; ++i, ++at) {
@@ -81,8 +119,7 @@ void renderVoice(const Instrument& in, const Note& note, int sampleRate, bool lo
         }
         const float raw = in.wave == Wave::noise ? held : oscillate(in.wave, phase, in.duty);
         filtered += smoothing * (raw - filtered);
-        mix[static_cast<std::size_t>(at)] +=
-            filtered * gain * envelopeLevel(in.envelope, note.hold, static_cast<double>(i) / rate);
+        mix[static_cast<std::size_t>(at)] += filtered * gain * envelope.level(static_cast<double>(i) * step);
         phase += static_cast<float>(increment);
         if (phase >= 1.0f) {
             phase -= std::floor(phase);
