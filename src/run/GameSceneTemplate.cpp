@@ -59,7 +59,10 @@ SpriteRenderer* sprite(GameObject* parent, const std::string& name, const std::s
 
 SpriteRenderer* screenSprite(GameObject* parent, const std::string& name, const std::string& path, Vector2 at,
                              int order) {
-    return sprite(parent, name, path, Vector3{at}, order, DrawSpace::screen);
+    SpriteRenderer* r = sprite(parent, name, path, Vector3{at}, order, DrawSpace::screen);
+    // In screen space a size is in reference pixels: the SVG's own size.
+    if (r->sprite) r->size = {r->sprite->width, r->sprite->height};
+    return r;
 }
 
 Label* label(GameObject* parent, const std::string& name, Vector2 at, float size, Color color,
