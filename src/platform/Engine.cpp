@@ -103,6 +103,7 @@ bool Engine::step() {
     }
     render();
     routines_.step(true);
+    input_.endFrame();
     scenes_.collectGarbage();
     compactRegistries();
     return !quitting_;

@@ -5,15 +5,44 @@
 namespace pellora {
 
 void Input::beginFrame() {
-    // Ended touches are reported for one frame, then dropped; the rest become stationary.
-    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
-    for (Touch& t : touches_) {
+    // Seen ended touches are dropped and seen ones become stationary; touches changed since the
+    // last frame keep their phase for this one.
+    for (std::size_t i = touches_.size(); i-- > 0;) {
+        if (!seen_[i]) continue;
+        Touch& t = touches_[i];
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+            touches_.erase(touches_.begin() + static_cast<std::ptrdiff_t>(i));
+            seen_.erase(seen_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
     }
+}
+
+void Input::endFrame() {
+    std::fill(seen_.begin(), seen_.end(), true);
     down_.fill(false);
     up_.fill(false);
     text_.clear();
+}
+
+Touch* Input::current(int fingerId) {
+    Touch* t = find(fingerId);
+    if (!t) return nullptr;
+    const auto i = static_cast<std::size_t>(t - touches_.data());
+    if (seen_[i]) {
+        // What a frame has seen is settled first, as the next beginFrame would.
+        if (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled) {
+            touches_.erase(touches_.begin() + static_cast<std::ptrdiff_t>(i));
+            seen_.erase(seen_.begin() + static_cast<std::ptrdiff_t>(i));
+            return nullptr;
+        }
+        t->phase = TouchPhase::Stationary;
+        t->deltaPosition = {};
+    }
+    seen_[i] = false;
+    return t;
 }
 
 Touch* Input::find(int fingerId) {
@@ -22,16 +51,18 @@ Touch* Input::find(int fingerId) {
 }
 
 void Input::touchDown(int fingerId, Vector2 position) {
-    if (Touch* t = find(fingerId)) {
+    if (Touch* t = current(fingerId)) {
         t->position = position;
+        t->deltaPosition = {};
         t->phase = TouchPhase::Began;
         return;
     }
     touches_.push_back(Touch{fingerId, position, {}, TouchPhase::Began});
+    seen_.push_back(false);
 }
 
 void Input::touchMove(int fingerId, Vector2 position) {
-    Touch* t = find(fingerId);
+    Touch* t = current(fingerId);
     if (!t) return;
     t->deltaPosition += position - t->position;
     t->position = position;
@@ -39,7 +70,7 @@ void Input::touchMove(int fingerId, Vector2 position) {
 }
 
 void Input::touchUp(int fingerId, Vector2 position) {
-    Touch* t = find(fingerId);
+    Touch* t = current(fingerId);
     if (!t) return;
     t->deltaPosition += position - t->position;
     t->position = position;

@@ -1,8 +1,10 @@
 // Input: this frame's touches and keys.
 //
 // Mouse and touch screens both arrive as touches, in reference coordinates (1440 x 2960, origin at
-// the top left), so game code handles one kind of pointer. The backend feeds events between
-// frames; tests and the simulator feed them the same way.
+// the top left), so game code handles one kind of pointer. The backend feeds events at the start
+// of a frame; tests and the simulator feed them between frames. Either way a frame sees each
+// change once: a touch fed as Began, Moved or Ended keeps that phase until a frame has seen it,
+// key presses and typed text likewise.
 #pragma once
 
 #include "Math.h"
@@ -38,8 +40,10 @@ public:
     // Uncommitted IME composition, shown by text fields while typing.
     const std::string& compositionString() const { return composition_; }
 
-    // Backend side: called once before the frame's events, then per event.
+    // Backend side: beginFrame once before the frame's events, then per event; endFrame after the
+    // frame has run (what was fed so far has been seen).
     void beginFrame();
+    void endFrame();
     void touchDown(int fingerId, Vector2 position);
     void touchMove(int fingerId, Vector2 position);
     void touchUp(int fingerId, Vector2 position);
@@ -51,7 +55,10 @@ public:
 private:
     static size_t idx(Key key) { return static_cast<size_t>(key); }
     Touch* find(int fingerId);
+    // The touch about to change: settled first if a frame has seen it; nullptr when gone.
+    Touch* current(int fingerId);
     std::vector<Touch> touches_;
+    std::vector<bool> seen_; // per touch: a frame has run since its last change
     std::array<bool, static_cast<size_t>(Key::count)> held_{}, down_{}, up_{};
     std::string text_, composition_;
 };

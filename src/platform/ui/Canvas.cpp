@@ -51,10 +51,14 @@ Canvas::Canvas() : order_(nextOrder()) {
 }
 
 void Canvas::Awake() {
+    // The canvas's rectangle is the reference canvas; its object stays where it was put.
+    const Vector3 at = transform().localPosition();
     RectTransform& rt = rectOf(gameObject());
     rt.setAnchors({0, 0}, {0, 0});
     rt.setPivot({0, 0});
     rt.setSizeDelta({kReferenceWidth, kReferenceHeight});
+    transform().setLocalPosition(at);
+    rt.syncTree();
     EventSystem::ensure();
 }
 

@@ -57,7 +57,6 @@ EventSystem* EventSystem::ensure() {
 
 Graphic* EventSystem::raycast(Vector2 point) {
     for (Canvas* canvas : Canvas::canvasesTopFirst()) {
-        canvas->layoutNow();
         if (Graphic* hit = canvas->raycast(point)) return hit;
     }
     return nullptr;
@@ -88,6 +87,10 @@ void EventSystem::step() {
                                    [&](const Touch& t) { return t.fingerId == it->first; });
         it = present ? std::next(it) : pointers_.erase(it);
     }
+    // Layout first, so that rectangles are final for this frame's touches and for game code that
+    // reads them, with or without a renderer.
+    for (Canvas* canvas : Canvas::canvasesTopFirst())
+        canvas->layoutNow();
     if (touches.empty()) return;
     collectLive();
     if (selected_ && !alive(selected_)) selected_ = nullptr;

@@ -116,7 +116,7 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     if (!content) return;
     dragging_ = true;
-    pointerStart_ = e.position;
+    pointerStart_ = e.pressPosition; // the content follows the finger from where it landed
     contentStart_ = content->anchoredPosition();
     lastPosition_ = contentStart_;
     velocity_ = {};
