@@ -1,13 +1,81 @@
-// EnemyCtrl: the abstract base of every enemy, the monsters and the bosses. Enemies are pooled
-// run objects that the snowman's attacks hurt (IDamage); their stats, damage rule, hit flash and
-// knock-back are filled in with the monsters.
+// EnemyCtrl: the abstract base of every enemy, the monsters and the bosses.
+//
+// An enemy is a pooled run object that the snowman's attacks hurt (IDamage). This base holds what
+// all of them share: the kind's base stats and the stats of the current life, hit points, the
+// monsters' damage rule (defence is a percentage), the hit flash and the knock-back jump. The
+// kinds supply their own life cycle through the hooks below; bosses replace the damage rule.
 #pragma once
 
+#include "foundation/Enums.h"
+#include "platform/Math.h"
 #include "player/IDamage.h"
+#include "player/dotDmg.h"
 #include "run/poolingObject.h"
+
+#include <array>
+#include <functional>
+#include <string>
 
 namespace pellora {
 
-class EnemyCtrl : public poolingObject, public IDamage {};
+class GameScene;
+class PlayerCtrl;
+class EnemyProjManager;
+class Transform;
+class clockManager;
+class effManager;
+class enemyManager;
+
+class EnemyCtrl : public poolingObject, public IDamage {
+public:
+    // Shows a damage number over an object: (object, text, kind, force).
+    using DmgFunc = std::function<void(const Transform&, std::string, dmgTxtType, bool)>;
+
+    // Template property: bosses refuse knock-back.
+    bool isBoss = false;
+
+    // The attack of the current life.
+    virtual float getDamage() const { return finalStt[1]; }
+    // The monsters' rule: defence is a percentage of the hit (finalStt[2]); answers the damage dealt.
+    float getDamaged(float val, bool ignoreDef) override;
+    // Jumps by `endP` with height `power` over `duration` seconds; refused by the dead and bosses.
+    void getKnock(Vector3 endP, float power, float duration) override;
+    // Starts the hit flash unless one runs, the object is hidden or the enemy has no hit points.
+    void damagedAni();
+    virtual void enemyDie() {}
+
+    dotDmg& DotDmg() { return dot; }
+    float Hp() const { return hp; }
+    bool IsDie() const { return isDie; }
+    bool IsDmgAction() const { return isDmgAction; }
+    const std::array<float, 10>& StandardStt() const { return standardStt; }
+    const std::array<float, 10>& FinalStt() const { return finalStt; }
+
+protected:
+    virtual void otherWhenFixInit() = 0;
+    virtual void otherWhenRepeatInit() = 0;
+    virtual void otherWhenDie() = 0;
+    // The kind's hit-flash routine.
+    virtual Routine damageAni() = 0;
+
+    std::array<float, 10> standardStt{};
+    std::array<float, 10> finalStt{};
+    float hp = 0;
+    bool isDie = false;
+
+    GameScene* gs = nullptr;
+    PlayerCtrl* player = nullptr;
+    enemyManager* enMng = nullptr;
+    EnemyProjManager* enProjMng = nullptr;
+    effManager* efMng = nullptr;
+    clockManager* clMng = nullptr;
+
+    dotDmg dot;
+    float deltime = 0;
+    float dotAmount = 0;
+    Color originColor = Color::white();
+    DmgFunc dmgFunc;
+    bool isDmgAction = false;
+};
 
 } // namespace pellora

@@ -1,11 +1,55 @@
-// EnemyProjManager: the run's hook into the enemy-shot pool.
+// EnemyProjManager: pooling of the enemy shots.
 #include "enemies/EnemyProjManager.h"
+
+#include "enemies/EnSkillControl.h"
+#include "foundation/DataManager.h"
+#include "foundation/EnumHelper.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "run/GameScene.h"
+
+#include <string>
 
 namespace pellora {
 
-// Seam: the shot pools are made empty here once the shot kinds exist.
 void EnemyProjManager::Init(GameScene& g) {
     gs = &g;
+    efm = g.EfMng();
+    player = g.Player();
+    enProjList.clear();
+}
+
+EnSkillControl* EnemyProjManager::makeEnProj(EnShot type, float dmg) {
+    for (EnSkillControl* shot : enProjList) {
+        if (shot->IsUse() || shot->getType() != type) continue;
+        shot->recycleInit();
+        shot->setDamage(dmg);
+        return shot;
+    }
+    if (!gs) return nullptr;
+    const auto& catalog = DataManager::EnProjFabs();
+    const auto it = catalog.find(type);
+    GameObject* made =
+        it != catalog.end()
+            ? it->second.Instantiate(&gameObject())
+            : Resources::Instantiate(
+                  "prefabs/skill/enemySkill/" + std::string(EnumHelper::EnumToString(type)), &gameObject());
+    EnSkillControl* shot = made ? made->GetComponent<EnSkillControl>() : nullptr;
+    if (!shot) {
+        Log::error("EnemyProjManager: no shot template for {}", EnumHelper::EnumToString(type));
+        if (made) GameObject::Destroy(made);
+        return nullptr;
+    }
+    enProjList.push_back(shot);
+    shot->Init(*gs, efm);
+    shot->setDamage(dmg);
+    return shot;
+}
+
+void EnemyProjManager::onPause(bool bl) {
+    for (EnSkillControl* shot : enProjList)
+        shot->onPause(bl);
 }
 
 } // namespace pellora

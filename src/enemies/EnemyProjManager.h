@@ -1,19 +1,36 @@
-// EnemyProjManager: the pool and factory of enemy shots and areas. The run initialises it first
-// of all its managers; the shot kinds and their pooling are filled in with the enemy shots.
+// EnemyProjManager: the pool and factory of enemy shots and areas.
+//
+// The run initialises it first of all its managers. makeEnProj hands out the first free shot of
+// the asked kind or makes one from the kind's template under this object; the pool has no cap and
+// only grows. The shooter places the shot and launches it.
 #pragma once
 
+#include "foundation/Enums.h"
 #include "platform/Component.h"
+
+#include <vector>
 
 namespace pellora {
 
+class EnSkillControl;
 class GameScene;
+class PlayerCtrl;
+class effManager;
 
 class EnemyProjManager : public Behaviour {
 public:
     void Init(GameScene& gs);
+    // A free or new shot of kind `type` carrying `dmg`; nullptr (logged) without a template.
+    EnSkillControl* makeEnProj(EnShot type, float dmg);
+    // Pauses (resumes) the animations of every shot.
+    void onPause(bool bl);
+    const std::vector<EnSkillControl*>& EnProjList() const { return enProjList; }
 
 private:
     GameScene* gs = nullptr;
+    effManager* efm = nullptr;
+    PlayerCtrl* player = nullptr;
+    std::vector<EnSkillControl*> enProjList;
 };
 
 } // namespace pellora

@@ -1,8 +1,14 @@
-// bossControl: the base of the five bosses. A boss zone makes its bosses when it is placed and
-// tells them when it is given away (chkDestroy); both bodies come with the boss framework.
+// bossControl: the base of the five bosses, as the enemy manager and the boss zones see it.
+//
+// The enemy manager makes a boss from its template, hands it the run and its two callbacks once
+// (setting), binds it to its zone and home point (setHome) each time it is placed, and starts a
+// life with FixInit (first time, ending in RepeatInit) or RepeatInit (reuse). The zone then starts
+// it with PlayObject and tells it when the zone is given away (chkDestroy).
 #pragma once
 
 #include "enemies/EnemyCtrl.h"
+
+#include <functional>
 
 namespace pellora {
 
@@ -10,9 +16,16 @@ class LandObject;
 
 class bossControl : public EnemyCtrl {
 public:
+    using KillFunc = std::function<void(float bossCoin)>;
+
+    virtual Boss getType() const = 0;
+    virtual void setting(GameScene& gs, DmgFunc dmg, KillFunc kill) = 0;
+    virtual void setHome(LandObject& home, Vector3 homePos) = 0;
+    virtual void FixInit() = 0;
+    virtual void RepeatInit() = 0;
     // Starts the boss at its spawn point.
     virtual void PlayObject() = 0;
-    // The zone `land` is released: the boss drops its link to it.
+    // The zone `land` is released: a boss of that zone leaves without a reward.
     virtual void chkDestroy(LandObject& land) = 0;
 };
 

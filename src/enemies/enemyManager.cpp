@@ -1,23 +1,258 @@
-// enemyManager: seams of the spawner and registry that the run already calls.
+// enemyManager: the spawn routine and placement, pooling of monsters and bosses, enemy-wide
+// debuffs and the broadcasts.
 #include "enemies/enemyManager.h"
+
+#include "enemies/MobControl.h"
+#include "enemies/bossControl.h"
+#include "foundation/DataManager.h"
+#include "foundation/EnumHelper.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/Time.h"
+#include "player/PlayerCtrl.h"
+#include "run/GameScene.h"
+#include "run/clockManager.h"
+#include "run/dmgFontManager.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <string>
 
 namespace pellora {
 
-void enemyManager::Init(GameScene& g) { gs = &g; }
+namespace {
 
-// Seam: the spawn routine (waves, placement ahead of the stick, reuse, per-kind cap).
-void enemyManager::startMakeEnemy() {}
+constexpr float toDegrees = 180.0f / std::numbers::pi_v<float>;
 
-// Seam: the damage broadcast over every living monster.
-void enemyManager::enemyDamaged(float) {}
+// A new object from the catalog entry of `kind`, or from its resource path when the catalogs are
+// not built; nullptr (logged) when no template is registered.
+template <typename E>
+GameObject* instantiate(const DataManager::PrefabCatalog<E>& catalog, const char* folder, E kind,
+                        GameObject& parent) {
+    const auto it = catalog.find(kind);
+    GameObject* made =
+        it != catalog.end()
+            ? it->second.Instantiate(&parent)
+            : Resources::Instantiate(folder + std::string(EnumHelper::EnumToString(kind)), &parent);
+    if (!made) Log::error("enemyManager: no template for {}", EnumHelper::EnumToString(kind));
+    return made;
+}
 
-// Seam: the freeze broadcast over every living monster.
-void enemyManager::enemyFrozen(float) {}
+} // namespace
 
-// Seam: releases every monster and boss in use.
-void enemyManager::allDestroy() {}
+// ---- Set-up -------------------------------------------------------------------------------------
 
-// Seam: boss creation and reuse from the boss catalog.
-bossControl* enemyManager::makeBoss(Boss, LandObject&, Transform&) { return nullptr; }
+void enemyManager::Init(GameScene& g) {
+    gs = &g;
+    map = g.MapMng();
+    dmgFont = g.DmgfntMng();
+    epm = g.EnProjMng();
+    efm = g.EfMng();
+    clock = g.ClockMng();
+    playerPos = g.Player() ? &g.Player()->transform() : nullptr;
+    mobList.clear();
+    bossList.clear();
+    bffEff.clear();
+    mobCount.fill(0);
+    buffStt.fill(1);
+    const bool loaded = DataManager::isLoaded(DataTable::monster);
+    if (!loaded) Log::error("enemyManager: the monster table is not loaded; no monster will spawn");
+    for (int i = 0; i < kindCount; ++i) {
+        const auto kind = static_cast<Mob>(i);
+        // Without the table a term that is never reached keeps every kind from spawning.
+        const float term = loaded ? DataManager::GetTable<float>(
+                                        DataTable::monster, EnumHelper::EnumToString(kind), "appear_term")
+                                  : std::numeric_limits<float>::infinity();
+        mobDatas[static_cast<std::size_t>(i)] = mobData{kind, term, 0};
+    }
+}
+
+// ---- Spawn routine ------------------------------------------------------------------------------
+
+void enemyManager::startMakeEnemy() {
+    if (!gs) {
+        Log::error("enemyManager: startMakeEnemy before Init");
+        return;
+    }
+    StartCoroutine(spawnRoutine());
+}
+
+Routine enemyManager::spawnRoutine() {
+    co_await WaitUntil{[this] { return gs->StagePlay(); }};
+    while (!gs->GameOver()) {
+        co_await WaitUntil{[this] { return !gs->Pause(); }};
+        const float dt = Time::deltaTime();
+        spawnStep(dt);
+        co_await EndOfFrame{};
+        deBuffChk(dt);
+    }
+}
+
+void enemyManager::spawnStep(float dt) {
+    chkKind(Mob::mob_fire, dt);
+    if (!clock) return;
+    const int s = toInt(clock->Season());
+    if (s < 0 || s > toInt(season::winter)) return;
+    if (clock->chk1Wave()) chkKind(static_cast<Mob>(3 * s + 1), dt);
+    if (clock->chk2Wave()) chkKind(static_cast<Mob>(3 * s + 2), dt);
+    if (clock->chk3Wave()) chkKind(static_cast<Mob>(3 * s + 3), dt);
+}
+
+void enemyManager::chkKind(Mob kind, float dt) {
+    if (!mobDatas[static_cast<std::size_t>(kind)].chkTime(dt)) return;
+    for (int i = 0; i < stageEnemyAmount; ++i)
+        makeEnemySet(kind);
+}
+
+// ---- Placement ----------------------------------------------------------------------------------
+
+Vector3 enemyManager::mopRespawnsPos() const {
+    const float y = Random::Range(-spawnRadius, spawnRadius);
+    float a = std::sqrt(std::fmax(0.0f, spawnRadius * spawnRadius - y * y));
+    if (Random::Range(0, 2) == 1) a = -a;
+    Vector3 offset{y, a, 0};
+    const float b = std::atan2(offset.x, offset.y) * toDegrees;
+    const Vector3 stick = gs ? gs->pVector() : Vector3{};
+    const float p = std::atan2(stick.x, stick.y) * toDegrees + 90;
+    if (compAngle(p, b)) offset = -offset;
+    return (playerPos ? playerPos->position() : Vector3{}) + offset;
+}
+
+bool enemyManager::compAngle(float startA, float compA) {
+    if (startA > compA) return startA < compA + 360 && compA + 360 < startA + 180;
+    return startA <= compA && compA <= startA + 180;
+}
+
+// ---- Monsters -----------------------------------------------------------------------------------
+
+void enemyManager::makeEnemySet(Mob kind) {
+    makeEnemy(kind, mopRespawnsPos());
+}
+
+void enemyManager::makeEnemy(Mob kind, Vector3 position) {
+    for (MobControl* mob : mobList) {
+        if (mob->getType() != kind || mob->IsUse()) continue;
+        mob->transform().setPosition(position);
+        mob->RepeatInit();
+        return;
+    }
+    int& count = mobCount[static_cast<std::size_t>(kind)];
+    if (count >= maxPerKind || !gs) return;
+    GameObject* made = instantiate(DataManager::MobFabs(), "prefabs/enemy/mop/", kind, gameObject());
+    MobControl* mob = made ? made->GetComponent<MobControl>() : nullptr;
+    if (!mob) {
+        if (made) {
+            Log::error("enemyManager: the template of {} has no monster", EnumHelper::EnumToString(kind));
+            GameObject::Destroy(made);
+        }
+        return;
+    }
+    mobList.push_back(mob);
+    made->transform().setPosition(position);
+    mob->setting(*gs);
+    mob->FixInit();
+    count += 1;
+}
+
+void enemyManager::allDestroy() {
+    for (MobControl* mob : mobList)
+        if (mob->IsUse()) mob->Destroy();
+}
+
+void enemyManager::enemyFrozen(float term) {
+    for (MobControl* mob : mobList)
+        mob->setFrozen(term);
+}
+
+void enemyManager::enemyDamaged(float dmg) {
+    for (MobControl* mob : mobList)
+        if (mob->IsUse()) mob->getDamaged(dmg, false);
+}
+
+// ---- Bosses -------------------------------------------------------------------------------------
+
+bossControl* enemyManager::makeBoss(Boss boss, LandObject& bo, Transform& home) {
+    const Vector3 at = home.position();
+    for (bossControl* b : bossList) {
+        if (b->getType() != boss || b->IsUse()) continue;
+        b->setHome(bo, at);
+        b->transform().setPosition(at);
+        b->RepeatInit();
+        return b;
+    }
+    if (!gs) return nullptr;
+    GameObject* made = instantiate(DataManager::BobFabs(), "prefabs/enemy/boss/", boss, gameObject());
+    bossControl* b = made ? made->GetComponent<bossControl>() : nullptr;
+    if (!b) {
+        if (made) {
+            Log::error("enemyManager: the template of {} has no boss", EnumHelper::EnumToString(boss));
+            GameObject::Destroy(made);
+        }
+        return nullptr;
+    }
+    bossList.push_back(b);
+    EnemyCtrl::DmgFunc dmg;
+    if (dmgFont)
+        dmg = [fonts = dmgFont](const Transform& t, std::string text, dmgTxtType type, bool force) {
+            fonts->getText(t, std::move(text), type, force);
+        };
+    b->setting(*gs, std::move(dmg), [g = gs](float coin) { g->getBossKill(coin); });
+    b->setHome(bo, at);
+    made->transform().setPosition(at);
+    b->FixInit();
+    return b;
+}
+
+// ---- Enemy-wide debuffs -------------------------------------------------------------------------
+
+std::shared_ptr<BuffEffect> enemyManager::setDeBuff(eBuff bff, float term, float val,
+                                                    BuffEffect::buffTermType isterm) {
+    const auto k = static_cast<std::size_t>(bff);
+    if (k >= buffStt.size()) {
+        Log::error("enemyManager: no enemy-wide stat {}", EnumHelper::EnumToString(bff));
+        return nullptr;
+    }
+    auto b = std::make_shared<BuffEffect>(bff, term, val, isterm);
+    buffStt[k] *= b->Val();
+    bffEff.push_back(b);
+    return b;
+}
+
+void enemyManager::manualRemoveDeBuff(const std::shared_ptr<BuffEffect>& bff) {
+    for (std::size_t i = 0; i < bffEff.size(); ++i) {
+        if (bffEff[i] != bff) continue;
+        const eBuff stat = bff->Bff();
+        bffEff.erase(bffEff.begin() + static_cast<std::ptrdiff_t>(i));
+        reCalBuff(stat);
+        return;
+    }
+}
+
+void enemyManager::reCalBuff(eBuff bff) {
+    float& v = buffStt[static_cast<std::size_t>(bff)];
+    v = 1;
+    for (const auto& b : bffEff)
+        if (b->Bff() == bff) v *= b->Val();
+}
+
+void enemyManager::deBuffChk(float delTime) {
+    for (std::size_t i = 0; i < bffEff.size(); ++i) {
+        BuffEffect& b = *bffEff[i];
+        if (!b.Term()) continue;
+        b.Term(*b.Term() - delTime);
+        if (!b.TermOver()) continue;
+        const eBuff stat = b.Bff();
+        bffEff.erase(bffEff.begin() + static_cast<std::ptrdiff_t>(i));
+        reCalBuff(stat);
+        --i;
+    }
+}
+
+std::shared_ptr<BuffEffect> enemyManager::enemySlow(float term, float val, BuffEffect::buffTermType bf) {
+    return setDeBuff(eBuff::speed, term, val, bf);
+}
 
 } // namespace pellora

@@ -273,6 +273,7 @@ void GameScene::whenPause() {
         mob->onPause(true);
     for (bossControl* boss : enemyMng->BossList())
         boss->onPause(true);
+    enProjMng->onPause(true);
     for (effControl* eff : efMng->EffList())
         eff->onPause(true);
     for (walkDust* dust : efMng->DustList())
@@ -286,6 +287,7 @@ void GameScene::whenResume() {
         mob->onPause(false);
     for (bossControl* boss : enemyMng->BossList())
         boss->onPause(false);
+    enProjMng->onPause(false);
     for (effControl* eff : efMng->EffList())
         eff->onPause(false);
     for (walkDust* dust : efMng->DustList())

@@ -5,6 +5,7 @@
 
 #include "enemies/EnemyProjManager.h"
 #include "enemies/enemyManager.h"
+#include "enemies/enemyTemplates.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Label.h"
@@ -223,6 +224,7 @@ void buildGameScene(Scene&) {
     registerRunTemplates();
     registerPlayerTemplates();
     registerLandTemplates();
+    registerEnemyTemplates();
 
     GameObject* cam = GameObject::Create("Main Camera");
     cam->setTag("MainCamera");

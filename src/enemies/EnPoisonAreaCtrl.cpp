@@ -1,0 +1,33 @@
+// EnPoisonAreaCtrl: the cloud's presence flag and its poison refresh.
+#include "enemies/EnPoisonAreaCtrl.h"
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/Tags.h"
+#include "player/PlayerCtrl.h"
+#include "run/GameScene.h"
+
+namespace pellora {
+
+void EnPoisonAreaCtrl::Init(GameScene& g) {
+    gs = &g;
+    player = g.Player();
+    onPlayer = false;
+    StartCoroutine(check());
+}
+
+Routine EnPoisonAreaCtrl::check() {
+    while (true) {
+        co_await WaitForSeconds{refresh};
+        if (onPlayer && player) player->DotDmg().setDotDmg(rate, duration);
+    }
+}
+
+void EnPoisonAreaCtrl::OnTriggerEnter(Collider& other) {
+    if (other.CompareTag(Tags::player)) onPlayer = true;
+}
+
+void EnPoisonAreaCtrl::OnTriggerExit(Collider& other) {
+    if (other.CompareTag(Tags::player)) onPlayer = false;
+}
+
+} // namespace pellora
