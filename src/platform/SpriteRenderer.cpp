@@ -8,13 +8,16 @@ namespace pellora {
 
 void SpriteRenderer::draw(DrawContext& context) {
     if (!sprite || color.a <= 0) return;
-    Vector2 worldSize = size.x > 0 || size.y > 0
-                            ? size
-                            : Vector2{sprite->width / kSpritePixelsPerUnit, sprite->height / kSpritePixelsPerUnit};
+    // World sprites measure in world units (100 reference pixels of the SVG to a unit); screen
+    // sprites measure in reference pixels, so their natural size is the SVG's own.
+    const bool world = space() == DrawSpace::world;
+    const float natural = world ? kSpritePixelsPerUnit : 1.f;
+    Vector2 worldSize =
+        size.x > 0 || size.y > 0 ? size : Vector2{sprite->width / natural, sprite->height / natural};
     Vector3 scale = transform().lossyScale();
-    float ppu = space() == DrawSpace::world ? context.pixelsPerUnit() : 1.f;
+    float ppu = world ? context.pixelsPerUnit() : 1.f;
     float w = worldSize.x * std::fabs(scale.x) * ppu, h = worldSize.y * std::fabs(scale.y) * ppu;
-    Vector2 at = space() == DrawSpace::world ? context.toScreen(transform().position()) : transform().position().xy();
+    Vector2 at = world ? context.toScreen(transform().position()) : transform().position().xy();
     SpriteDraw d;
     d.dst = {at.x - w * pivot.x, at.y - h * (1 - pivot.y), w, h};
     d.pivot = {pivot.x, 1 - pivot.y};

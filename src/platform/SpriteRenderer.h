@@ -1,5 +1,6 @@
 // SpriteRenderer: draws one sprite at its object's place, size, rotation and scale. A sprite's
-// natural size is its SVG size at 100 reference pixels per world unit.
+// natural size is its SVG size at 100 reference pixels per world unit (in screen space, the SVG size
+// in reference pixels).
 #pragma once
 
 #include "Drawable.h"
@@ -15,7 +16,7 @@ public:
     Color color = Color::white();
     bool flipX = false;
     bool flipY = false;
-    // World size; zero means the sprite's natural size.
+    // Size (world units, or reference pixels in screen space); zero means the natural size.
     Vector2 size{};
     Vector2 pivot{0.5f, 0.5f};
 
