@@ -19,11 +19,13 @@ void SpriteRenderer::draw(DrawContext& context) {
     float w = worldSize.x * std::fabs(scale.x) * ppu, h = worldSize.y * std::fabs(scale.y) * ppu;
     Vector2 at = world ? context.toScreen(transform().position()) : transform().position().xy();
     SpriteDraw d;
-    d.dst = {at.x - w * pivot.x, at.y - h * (1 - pivot.y), w, h};
-    d.pivot = {pivot.x, 1 - pivot.y};
-    d.rotation = transform().rotation();
     d.flipX = flipX != (scale.x < 0);
     d.flipY = flipY != (scale.y < 0);
+    // A mirrored picture mirrors its pivot too, so the pivot stays on the object's position.
+    Vector2 p{d.flipX ? 1 - pivot.x : pivot.x, d.flipY ? pivot.y : 1 - pivot.y};
+    d.dst = {at.x - w * p.x, at.y - h * p.y, w, h};
+    d.pivot = p;
+    d.rotation = transform().rotation();
     d.tint = color;
     context.renderer.drawSprite(sprite, d);
 }
