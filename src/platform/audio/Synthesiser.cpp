@@ -73,59 +73,106 @@ private:
 const SineTable sineTable;
 
 // Phase in [0, 1) to a waveform that starts at 0 (or at its high level, for the square).
-float oscillate(Wave wave, float phase, float duty) {
-    switch (wave) {
-    case Wave::sine:
-        return std::sin(2.0f * std::numbers::pi_v<float> * phase);
-    case Wave::square:
+template <Wave W> float oscillate(float phase, float duty) {
+    if constexpr (W == Wave::sine)
+        return sineTable(phase);
+    else if constexpr (W == Wave::square)
         return phase < duty ? 1.0f : -1.0f;
-    case Wave::triangle:
+    else if constexpr (W == Wave::triangle)
         return phase < 0.25f ? 4.0f * phase : phase < 0.75f ? 2.0f - 4.0f * phase : 4.0f * phase - 4.0f;
-    case Wave::saw:
+    else
         return phase < 0.5f ? 2.0f * phase : 2.0f * phase - 2.0f;
-    case Wave::noise:
-        break;
+}
+
+// One voice's settings, worked out once before its samples.
+struct Voice {
+    std::int64_t count;  // samples it sounds for
+    std::int64_t at;     // first sample in the clip
+    double increment;    // phase per sample at the start
+    double sweepStep;    // factor on the increment per sample while sweeping
+    double sweepSamples; // samples the sweep lasts (0: none)
+    float smoothing;     // low-pass coefficient (1: none)
+    float gain;
+    float duty;
+};
+
+// The sample loop, one instance per waveform so the inner loop has no waveform switch. The
+// envelope is worked out exactly every `envelopeBlock` samples (a third of a millisecond) and drawn
+// straight in between, which keeps its branches and double arithmetic out of the per-sample path.
+constexpr std::int64_t envelopeBlock = 16;
+
+template <Wave W>
+void renderWave(const Voice& v, const NoteEnvelope& envelope, double secondsPerSample, bool loop,
+                NoiseGenerator& noise, std::vector<float>& mix) {
+    const auto total = static_cast<std::int64_t>(mix.size());
+    double increment = v.increment;
+    float phase = 0, filtered = 0, held = W == Wave::noise ? noise.next() : 0.0f;
+    std::int64_t at = v.at;
+    float level = envelope.level(0), slope = 0;
+    for (std::int64_t i = 0; i < v.count; ++i, ++at) {
+        if (at >= total) {
+            if (!loop) break;
+            at = 0;
+        }
+        if (i % envelopeBlock == 0) {
+            level = envelope.level(static_cast<double>(i) * secondsPerSample);
+            slope = (envelope.level(static_cast<double>(i + envelopeBlock) * secondsPerSample) - level) /
+                    static_cast<float>(envelopeBlock);
+        }
+        float raw;
+        if constexpr (W == Wave::noise)
+            raw = held;
+        else
+            raw = oscillate<W>(phase, v.duty);
+        filtered += v.smoothing * (raw - filtered);
+        mix[static_cast<std::size_t>(at)] += filtered * v.gain * level;
+        level += slope;
+        phase += static_cast<float>(increment);
+        if (phase >= 1.0f) {
+            phase -= std::floor(phase);
+            if constexpr (W == Wave::noise) held = noise.next();
+        }
+        if (static_cast<double>(i) < v.sweepSamples) increment *= v.sweepStep;
     }
-    return 0.0f;
 }
 
 void renderVoice(const Instrument& in, const Note& note, int sampleRate, bool loop, NoiseGenerator& noise,
                  std::vector<float>& mix) {
     const double rate = sampleRate;
     const auto total = static_cast<std::int64_t>(mix.size());
-    const auto count = static_cast<std::int64_t>(std::ceil(soundingTime(in, note) * rate));
-    std::int64_t at = std::llround(note.start * rate);
+    const double sounding = soundingTime(in, note);
+    Voice v{};
+    v.count = static_cast<std::int64_t>(std::ceil(sounding * rate));
+    v.at = std::llround(note.start * rate);
     if (loop)
-        at %= total;
-    else if (at >= total)
+        v.at %= total;
+    else if (v.at >= total)
         return;
 
-    const double sweepSamples = (in.sweepTime > 0 ? in.sweepTime : soundingTime(in, note)) * rate;
-    const bool sweeping = in.sweep != 1.0f && sweepSamples >= 1.0;
-    const double sweepStep =
-        sweeping ? std::exp(std::log(static_cast<double>(in.sweep)) / sweepSamples) : 1.0;
-    const float smoothing =
+    const double sweepSamples = (in.sweepTime > 0 ? in.sweepTime : sounding) * rate;
+    if (in.sweep != 1.0f && sweepSamples >= 1.0) {
+        v.sweepSamples = sweepSamples;
+        v.sweepStep = std::exp(std::log(static_cast<double>(in.sweep)) / sweepSamples);
+    }
+    v.increment = note.pitch / rate;
+    v.smoothing =
         in.lowpass > 0 ? 1.0f - std::exp(-2.0f * std::numbers::pi_v<float> * in.lowpass / sampleRate) : 1.0f;
-    const float gain = in.gain * note.gain;
+    v.gain = in.gain * note.gain;
+    v.duty = in.duty;
 
     const NoteEnvelope envelope(in.envelope, note.hold);
     const double step = 1.0 / rate;
-    double increment = note.pitch / rate;
-    float phase = 0, filtered = 0, held = noise.next();
-    for (std::int64_t i = 0; i < count; ++i, ++at) {
-        if (at >= total) {
-            if (!loop) break;
-            at = 0;
-        }
-        const float raw = in.wave == Wave::noise ? held : oscillate(in.wave, phase, in.duty);
-        filtered += smoothing * (raw - filtered);
-        mix[static_cast<std::size_t>(at)] += filtered * gain * envelope.level(static_cast<double>(i) * step);
-        phase += static_cast<float>(increment);
-        if (phase >= 1.0f) {
-            phase -= std::floor(phase);
-            if (in.wave == Wave::noise) held = noise.next();
-        }
-        if (sweeping && static_cast<double>(i) < sweepSamples) increment *= sweepStep;
+    switch (in.wave) {
+    case Wave::sine:
+        return renderWave<Wave::sine>(v, envelope, step, loop, noise, mix);
+    case Wave::square:
+        return renderWave<Wave::square>(v, envelope, step, loop, noise, mix);
+    case Wave::triangle:
+        return renderWave<Wave::triangle>(v, envelope, step, loop, noise, mix);
+    case Wave::saw:
+        return renderWave<Wave::saw>(v, envelope, step, loop, noise, mix);
+    case Wave::noise:
+        return renderWave<Wave::noise>(v, envelope, step, loop, noise, mix);
     }
 }
 
