@@ -86,9 +86,15 @@ public:
         if (!chunk) return;
         int channel = Mix_GroupAvailable(kEffectGroup);
         if (channel < 0) {
+            // Every channel busy: the oldest effect gives way. One may have ended meanwhile, in
+            // which case its channel is free again.
             channel = Mix_GroupOldest(kEffectGroup);
-            Mix_HaltChannel(channel);
+            if (channel >= 0)
+                Mix_HaltChannel(channel);
+            else
+                channel = Mix_GroupAvailable(kEffectGroup);
         }
+        if (channel < 0) return; // never -1 below: that would address every channel
         Mix_Volume(channel, mixerVolume(volume));
         if (Mix_PlayChannel(channel, chunk, 0) < 0) {
             Log::warn("sound {} not played: {}", clip->name, Mix_GetError());
@@ -103,7 +109,7 @@ public:
             const PlayingSound& s = effects_[static_cast<std::size_t>(channel)];
             if (s.clip && Mix_Playing(channel)) sounding.push_back({s.clip, volumeOf(channel), s.startedAt});
         }
-        std::ranges::sort(sounding, {}, &PlayingSound::startedAt);
+        std::ranges::stable_sort(sounding, {}, &PlayingSound::startedAt);
         return sounding;
     }
 
