@@ -5,6 +5,7 @@
 #include "lobby/SceneStandIn.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
+#include "run/GameSceneTemplate.h"
 
 namespace pellora {
 
@@ -23,9 +24,7 @@ void registerGameScenes(SceneManager& scenes) {
     scenes.registerScene(toInt(SceneNum::LobbyScene), nameOf(SceneNum::LobbyScene), [](Scene& s) {
         SceneStandIn::build(s, SceneNum::LobbyScene, SceneNum::GameScene, "로비");
     });
-    scenes.registerScene(toInt(SceneNum::GameScene), nameOf(SceneNum::GameScene), [](Scene& s) {
-        SceneStandIn::build(s, SceneNum::GameScene, SceneNum::LobbyScene, "게임");
-    });
+    scenes.registerScene(toInt(SceneNum::GameScene), nameOf(SceneNum::GameScene), buildGameScene);
 }
 
 } // namespace pellora

@@ -1,13 +1,35 @@
 #include "lobby/SceneStandIn.h"
 
 #include "foundation/BaseManager.h"
+#include "foundation/DataManager.h"
 #include "foundation/EnumHelper.h"
+#include "foundation/UserGameData.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Label.h"
 
 namespace pellora {
+
+void SceneStandIn::Start() {
+    if (self != SceneNum::LogoScene) return;
+    if (!DataManager::LoadTableData()) {
+        Log::error("the data tables cannot be read; the game cannot start");
+        if (GameObject* status = GameObject::Find("status"))
+            if (auto* label = status->GetComponent<Label>()) label->text = "데이터를 읽을 수 없습니다";
+        asked_ = true;
+        return;
+    }
+    DataManager::loadCatalogs();
+    if (BaseManager::instance) BaseManager::instance->loadOption();
+    BaseManager::userGameData = std::make_unique<UserGameData>();
+    if (KeyValueStore* store = BaseManager::store()) {
+        if (BaseManager::userGameData->loadOffLineData(*store)) BaseManager::userGameData->applySkin();
+        else BaseManager::userGameData->saveOffLineData(*store);
+    }
+}
 
 void SceneStandIn::Update() {
     if (asked_ || !BaseManager::instance || BaseManager::instance->converting()) return;
@@ -17,6 +39,7 @@ void SceneStandIn::Update() {
         if (t.phase == TouchPhase::Ended) tapped = true;
     if (!tapped) return;
     asked_ = true;
+    if (next == SceneNum::GameScene && BaseManager::userGameData) BaseManager::userGameData->applyLevel();
     BaseManager::instance->convertScene(std::string(EnumHelper::EnumToString(self)), next);
 }
 
