@@ -1,0 +1,162 @@
+// Monsters: growth by the day and the defence cap, the damage rule, enemy-wide slows, freezing,
+// the broadcasts, the far-away recycle and the self-destructing contact.
+#include "EnemyFixture.h"
+
+#include "enemies/MobExplosion.h"
+#include "foundation/DataManager.h"
+#include "foundation/gameValues.h"
+
+#include <cmath>
+
+namespace pellora {
+namespace {
+
+using Monsters = EnemyFixture;
+
+struct GrowthCase {
+    Mob kind;
+    int day;
+    float def; // expected defence
+};
+
+class DayGrowth : public EnemyFixture, public ::testing::WithParamInterface<GrowthCase> {};
+
+TEST_P(DayGrowth, HitPointsAndAttackGrowByTheDayAndDefenceStopsAt80) {
+    const GrowthCase c = GetParam();
+    gs->Pause(true);
+    clock().Day(c.day);
+    MobControl* m = spawn(c.kind);
+    ASSERT_NE(m, nullptr);
+    const float hp =
+        static_cast<float>(DataManager::GetTable<int>(DataTable::monster, c.kind, MonsterData::hp));
+    const float att =
+        static_cast<float>(DataManager::GetTable<int>(DataTable::monster, c.kind, MonsterData::att));
+    const float growth = std::pow(gameValues::mobIncrease, static_cast<float>(c.day));
+    EXPECT_FLOAT_EQ(m->MaxHp(), hp * growth);
+    EXPECT_FLOAT_EQ(m->Hp(), hp * growth);
+    EXPECT_FLOAT_EQ(m->Att(), att * growth);
+    EXPECT_FLOAT_EQ(m->FinalStt()[2], c.def);
+    EXPECT_FLOAT_EQ(m->FinalStt()[9], m->StandardStt()[9]); // speed does not grow
+}
+
+// Table defences: fire 0, deer 5 (wave 1), stick 10 (wave 2), mam 20 (wave 3), rino 35 (wave 3).
+INSTANTIATE_TEST_SUITE_P(Enemies, DayGrowth,
+                         ::testing::Values(GrowthCase{Mob::mob_fire, 0, 0}, GrowthCase{Mob::mob_fire, 4, 2},
+                                           GrowthCase{Mob::mob_deer, 4, 7}, GrowthCase{Mob::mob_stick, 4, 14},
+                                           GrowthCase{Mob::mob_mam, 3, 26}, GrowthCase{Mob::mob_rino, 22, 79},
+                                           GrowthCase{Mob::mob_rino, 23, 80},
+                                           GrowthCase{Mob::mob_rino, 40, 80}));
+
+TEST_F(Monsters, DefenceIsAPercentageUnlessIgnored) {
+    gs->Pause(true);
+    clock().Day(23);
+    MobControl* m = spawn(Mob::mob_rino); // defence 80
+    ASSERT_NE(m, nullptr);
+    EXPECT_FLOAT_EQ(m->getDamaged(100, false), 20);
+    EXPECT_FLOAT_EQ(m->getDamaged(100, true), 100);
+    EXPECT_FLOAT_EQ(m->Hp(), m->MaxHp() - 120);
+}
+
+TEST_F(Monsters, DeathCreditsTheKillOnceAndABossStepCreditsNothing) {
+    gs->Pause(true);
+    MobControl* a = spawn(Mob::mob_fire);
+    MobControl* b = spawn(Mob::mob_fire);
+    a->getDamaged(a->MaxHp() + 1, true);
+    a->getDamaged(5, true); // already dead
+    EXPECT_FALSE(a->IsUse());
+    EXPECT_EQ(gs->MobKill(), 1);
+    b->enemyDieToBoss();
+    EXPECT_FALSE(b->IsUse());
+    EXPECT_EQ(gs->MobKill(), 1);
+}
+
+TEST_F(Monsters, TwoSlowsMultiplyAndTheShorterOneLeavesTheOtherInForce) {
+    gs->Pause(true);
+    MobControl* m = spawn(Mob::mob_deer);
+    const float full = m->Speed();
+    enemies().enemySlow(1, 0.5f, BuffEffect::buffTermType::term);
+    auto longer = enemies().enemySlow(3, 0.8f, BuffEffect::buffTermType::term);
+    EXPECT_FLOAT_EQ(enemies().BuffStt(eBuff::speed), 0.4f);
+    EXPECT_FLOAT_EQ(m->Speed(), full * 0.4f);
+    gs->Pause(false);
+    seconds(1.1);
+    EXPECT_FLOAT_EQ(enemies().BuffStt(eBuff::speed), 0.8f);
+    EXPECT_EQ(enemies().BffEff().size(), 1u);
+    enemies().manualRemoveDeBuff(longer);
+    EXPECT_FLOAT_EQ(enemies().BuffStt(eBuff::speed), 1.0f);
+    enemies().manualRemoveDeBuff(longer); // already gone: nothing happens
+    EXPECT_TRUE(enemies().BffEff().empty());
+}
+
+TEST_F(Monsters, ASeasonSlowIsNotAgedByTheClock) {
+    enemies().enemySlow(0.5f, 0.5f, BuffEffect::buffTermType::season);
+    seconds(1);
+    EXPECT_FLOAT_EQ(enemies().BuffStt(eBuff::speed), 0.5f);
+}
+
+TEST_F(Monsters, ALongerFreezeRestartsTheRunningOneAndAShorterOneIsIgnored) {
+    stick().setDirection({0, 0});
+    MobControl* m = spawn(Mob::mob_snail);
+    m->setFrozen(3);
+    seconds(1.5);
+    m->setFrozen(1); // 1.5 s are left: ignored
+    EXPECT_FLOAT_EQ(m->FrozenTerm(), 3);
+    m->setFrozen(2); // outlasts what is left: starts over
+    EXPECT_FLOAT_EQ(m->FrozenTerm(), 2);
+    const Vector3 at = m->transform().position();
+    seconds(1.9);
+    EXPECT_TRUE(m->IsFrozen());
+    EXPECT_EQ(m->transform().position(), at); // frozen monsters stand still
+    seconds(0.2);
+    EXPECT_FALSE(m->IsFrozen());
+}
+
+TEST_F(Monsters, TheBroadcastsSparePooledMonstersAndAReusedOneStartsThawed) {
+    gs->Pause(true);
+    MobControl* live = spawn(Mob::mob_mam);
+    MobControl* pooled = spawn(Mob::mob_mam);
+    pooled->Destroy();
+    const float pooledHp = pooled->Hp();
+    enemies().enemyDamaged(10);
+    EXPECT_FLOAT_EQ(live->Hp(), live->MaxHp() - 10 * (100 - live->FinalStt()[2]) / 100);
+    EXPECT_FLOAT_EQ(pooled->Hp(), pooledHp);
+
+    enemies().enemyFrozen(5);
+    EXPECT_TRUE(live->IsFrozen());
+    EXPECT_TRUE(pooled->IsFrozen());
+    EXPECT_EQ(spawn(Mob::mob_mam), pooled);
+    EXPECT_FALSE(pooled->IsFrozen());
+}
+
+TEST_F(Monsters, AMonsterLeftFarBehindForTenSecondsVanishesWithoutCredit) {
+    gs->Pause(true);
+    enemies().stageEnemyAmount = 0;        // no other monster for the snowman to kill
+    MobControl* m = spawn(Mob::mob_snail); // slow: 0.96 units a second
+    m->transform().setPosition(playerPos() + Vector3{30, 0, 0});
+    gs->Pause(false);
+    seconds(9.8);
+    EXPECT_TRUE(m->IsUse());
+    seconds(0.4);
+    EXPECT_FALSE(m->IsUse());
+    EXPECT_EQ(gs->MobKill(), 0);
+    EXPECT_FLOAT_EQ(m->Age(), 0);
+}
+
+TEST_F(Monsters, AnExplodingMonsterHurtsOnceOnArrivalAndGivesNoCredit) {
+    player().IsInvinc(false);
+    gs->Pause(true);
+    MobControl* m = spawn(Mob::mob_fire);
+    ASSERT_NE(dynamic_cast<MobExplosion*>(m), nullptr);
+    m->transform().setPosition(playerPos() + Vector3{1.0f, 0, 0});
+    const float before = player().Hp();
+    gs->Pause(false);
+    // Stop at its end: the spawner may reuse the instance afterwards.
+    for (int i = 0; i < 60 && m->IsUse(); ++i)
+        frames(1);
+    EXPECT_FALSE(m->IsUse());
+    EXPECT_FLOAT_EQ(player().Hp(), before - m->Att() * player().DamageFactor());
+    EXPECT_EQ(gs->MobKill(), 0);
+}
+
+} // namespace
+} // namespace pellora
