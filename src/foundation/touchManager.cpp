@@ -5,6 +5,8 @@
 #include "platform/Engine.h"
 #include "platform/Input.h"
 
+#include <algorithm>
+
 namespace pellora {
 
 void touchManager::Init() {
@@ -12,11 +14,22 @@ void touchManager::Init() {
 }
 
 bool touchManager::primaryTouchBegan(const Input& input) {
+    const auto heldBefore = [&](const Touch& t) {
+        return std::ranges::find(lastFingers_, t.fingerId) != lastFingers_.end();
+    };
+    bool began = false;
     for (const Touch& touch : input.touches()) {
-        if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) continue;
-        return touch.phase == TouchPhase::Began;
+        const bool ending = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+        // A finger lifting now after being held is no longer the primary one.
+        if (ending && heldBefore(touch)) continue;
+        began = touch.phase == TouchPhase::Began || !heldBefore(touch);
+        break;
     }
-    return false;
+    lastFingers_.clear();
+    for (const Touch& touch : input.touches())
+        if (touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Canceled)
+            lastFingers_.push_back(touch.fingerId);
+    return began;
 }
 
 Routine touchManager::clickOnTouch() {

@@ -163,7 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
         TouchCase{"ThreeTaps",
                   {{{E::down, 0}}, {{E::up, 0}}, {{E::down, 0}}, {{E::up, 0}}, {{E::down, 0}}, {{E::up, 0}}},
                   3},
-        TouchCase{"TapDownAndUpInOneFrame", {{{E::down, 0}, {E::up, 0}}, {}}, 0},
+        TouchCase{"TapDownAndUpInOneFrame", {{{E::down, 0}, {E::up, 0}}, {}}, 1},
+        TouchCase{"QuickTapsWhileAFingerIsHeld", {{{E::down, 0}}, {{E::down, 1}, {E::up, 1}}, {}}, 1},
+        TouchCase{"FirstLiftsAsTheNextLands", {{{E::down, 0}}, {{E::up, 0}, {E::down, 1}}, {}}, 2},
         TouchCase{"HeldAndDragged", {{{E::down, 0}}, {{E::move, 0}}, {{E::move, 0}}, {}, {{E::up, 0}}}, 1},
         TouchCase{"SecondFingerWhileTheFirstIsHeld", {{{E::down, 0}}, {{E::down, 1}}, {{E::up, 1}}}, 1},
         TouchCase{
