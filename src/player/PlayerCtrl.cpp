@@ -484,30 +484,7 @@ Routine PlayerCtrl::skillUpdate() {
     }
 }
 
-// Seam: the skills' firing sequence, in its fixed order, runs here every unpaused frame.
-void PlayerCtrl::skillSequence(Vector3, float, float) {}
-
 // Seam: the skin specials that act every frame (periodic invulnerability and the like) run here.
 void PlayerCtrl::skinSequence(Vector3, float, float) {}
-
-void PlayerCtrl::getSkill(SkillKeyList num) {
-    const int k = toInt(num);
-    if (k < toInt(SkillKeyList::snowball)) {
-        abils[num].skillUp();
-        return;
-    }
-    if (k > toInt(SkillKeyList::present)) return;
-    // Seam: an activated skill also shows its object (shield, tornado, pet) here.
-    skills[num].skillUp();
-}
-
-// Seam: the stat change of each ability level (hp, att, def, ...) is applied here.
-void PlayerCtrl::abilityApply(SkillKeyList type) {
-    if (toInt(type) > toInt(SkillKeyList::spd))
-        Log::error("에바세바 얄리얄리얄랑성 : {}", EnumHelper::EnumToString(type));
-}
-
-// Seam: hides the pet object while the pet skill is not active.
-void PlayerCtrl::chkSkillObj() {}
 
 } // namespace pellora

@@ -28,6 +28,7 @@
 
 namespace pellora {
 
+class BaseProjControl;
 class BuffParticleManager;
 class Camera;
 class GameObject;
@@ -118,6 +119,8 @@ public:
     // ---- Skills -------------------------------------------------------------------------------
     void getSkill(SkillKeyList num);
     void abilityApply(SkillKeyList type);
+    // The lowest cool-down factor the cool ability can bring its own share to.
+    static constexpr float minSkillCool = 0.1f;
     void chkSkillObj();
 
     // ---- Buffs --------------------------------------------------------------------------------
@@ -143,6 +146,17 @@ private:
     void hpgen(float dt);
     void skillSequence(Vector3 target, float mobDist, float dt);
     void skinSequence(Vector3 target, float mobDist, float dt);
+    // Skill firing helpers (PlayerCtrlSkills.cpp).
+    BaseProjControl* aimedShot(SkillKeyList sk, Vector3 from, Vector3 target, float addAngle);
+    void scatterShells(SkillKeyList sk, int n, float range, float dmg, float size, float keep);
+    void iceHeal();
+    void raiseShield(float hp);
+    // The special skills' casts (hail, ice age, blizzard) and objects (tornado, pet).
+    void fallingHail();
+    void iceageCast();
+    void blizzarding();
+    void tornadoUp(const skill& s);
+    void petAppear(int lvl);
     void damagedAni();
 
     Routine skillUpdate();

@@ -1,17 +1,91 @@
-// playerSkillManager: the run's hooks into the pool of skill objects.
+// playerSkillManager: finding, making, pausing and freeing the snowman's pooled skill objects.
+//
+// The hail stones of the special skills join this pool (getHail, and their release in onClear)
+// when those skills are built.
 #include "player/playerSkillManager.h"
+
+#include "foundation/DataManager.h"
+#include "foundation/EnumHelper.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "player/BaseProjControl.h"
+#include "player/SsuddenAppearCtrl.h"
+#include "run/GameScene.h"
 
 namespace pellora {
 
-// Seam: the pools are made empty here once the projectile kinds exist.
-void playerSkillManager::Init(GameScene& g) {
-    gs = &g;
+namespace {
+
+GameObject* makeFromCatalog(SkillKeyList sk, GameObject& parent) {
+    const auto& fabs = DataManager::ShotFabs();
+    const auto it = fabs.find(sk);
+    if (it == fabs.end()) return nullptr;
+    return it->second.Instantiate(&parent);
 }
 
-// Seam: forwards the pause to every pooled skill object.
-void playerSkillManager::onPause(bool) {}
+} // namespace
 
-// Seam: releases every pooled skill object and hail stone.
-void playerSkillManager::onClear() {}
+void playerSkillManager::Init(GameScene& g) {
+    gs = &g;
+    efm = g.EfMng();
+    shotSkillList.clear();
+    suddenList.clear();
+}
+
+BaseProjControl* playerSkillManager::getPrej(SkillKeyList sk) {
+    if (toInt(sk) < toInt(SkillKeyList::snowball)) {
+        Log::error("잘못된, 능력치 생성 요청");
+        return nullptr;
+    }
+    for (BaseProjControl* p : shotSkillList)
+        if (!p->IsUse() && p->getSkillType() == sk) return p;
+    if (!gs) return nullptr;
+    GameObject* o = makeFromCatalog(sk, gameObject());
+    BaseProjControl* p = o ? o->GetComponent<BaseProjControl>() : nullptr;
+    if (!p) {
+        Log::error("playerSkillManager: no shot template for {}", EnumHelper::EnumToString(sk));
+        if (o) GameObject::Destroy(o);
+        return nullptr;
+    }
+    o->SetActive(false);
+    shotSkillList.push_back(p);
+    p->fixedInit(*gs, efm);
+    return p;
+}
+
+SsuddenAppearCtrl* playerSkillManager::getSudden(SkillKeyList sk) {
+    for (SsuddenAppearCtrl* s : suddenList) {
+        if (s->IsUse() || s->getSkillType() != sk) continue;
+        s->select();
+        return s;
+    }
+    if (!gs) return nullptr;
+    GameObject* o = makeFromCatalog(sk, gameObject());
+    SsuddenAppearCtrl* s = o ? o->GetComponent<SsuddenAppearCtrl>() : nullptr;
+    if (!s) {
+        Log::error("playerSkillManager: no template for {}", EnumHelper::EnumToString(sk));
+        if (o) GameObject::Destroy(o);
+        return nullptr;
+    }
+    o->SetActive(false);
+    suddenList.push_back(s);
+    s->select();
+    s->setting(*gs);
+    return s;
+}
+
+void playerSkillManager::onPause(bool bl) {
+    for (BaseProjControl* p : shotSkillList)
+        p->onPause(bl);
+    for (SsuddenAppearCtrl* s : suddenList)
+        s->onPause(bl);
+}
+
+void playerSkillManager::onClear() {
+    for (BaseProjControl* p : shotSkillList)
+        p->Destroy();
+    for (SsuddenAppearCtrl* s : suddenList)
+        s->Destroy();
+}
 
 } // namespace pellora

@@ -1,24 +1,45 @@
-// playerSkillManager: the pool of the snowman's skill objects (projectiles, shells, hail stones).
-// The run initialises it at start, the player pauses it with the run and clears it at death; the
-// pools themselves are filled in with the player projectiles.
+// playerSkillManager: the pool of the snowman's skill objects, one per run on the enemy manager's
+// object. Shots (BaseProjControl) and appearing objects (SsuddenAppearCtrl) are made from the
+// skill catalog's templates (DataManager::ShotFabs) on first need, placed under this object and
+// kept for the whole run: a request takes the first free object of the asked kind and makes a new
+// one only when none is free, so the lists only grow and no object is made per shot once the pool
+// holds enough. The run pauses them with the run (onPause) and the player frees them all at death
+// (onClear).
 #pragma once
 
+#include "foundation/Enums.h"
 #include "platform/Component.h"
+
+#include <vector>
 
 namespace pellora {
 
+class BaseProjControl;
 class GameScene;
+class SsuddenAppearCtrl;
+class effManager;
 
 class playerSkillManager : public Behaviour {
 public:
     void Init(GameScene& gs);
+    // A free shot of kind `sk`, made when none is free; not yet in use (its repeatInit marks it).
+    // Nothing (and logged) for an ability key or a kind without a template.
+    BaseProjControl* getPrej(SkillKeyList sk);
+    // A free appearing object of kind `sk` (thunder, icewall), marked in use; made when none is.
+    SsuddenAppearCtrl* getSudden(SkillKeyList sk);
     // Pauses (resumes) every pooled skill object.
     void onPause(bool bl);
-    // Releases every pooled skill object and hail stone.
+    // Releases every pooled skill object.
     void onClear();
+
+    const std::vector<BaseProjControl*>& ShotSkillList() const { return shotSkillList; }
+    const std::vector<SsuddenAppearCtrl*>& IcewallList() const { return suddenList; }
 
 private:
     GameScene* gs = nullptr;
+    effManager* efm = nullptr;
+    std::vector<BaseProjControl*> shotSkillList;
+    std::vector<SsuddenAppearCtrl*> suddenList;
 };
 
 } // namespace pellora

@@ -18,6 +18,7 @@
 #include "player/BuffParticleManager.h"
 #include "player/PlayerCtrl.h"
 #include "player/SpetCtrl.h"
+#include "player/playerShotTemplates.h"
 #include "player/playerSkillManager.h"
 #include "player/playerTemplates.h"
 #include "player/shield.h"
@@ -33,6 +34,7 @@
 #include "run/runStick.h"
 #include "run/runTemplates.h"
 #include "run/snowfallCtrl.h"
+#include "run/upgradePanelTemplate.h"
 #include "run/upgradePopup.h"
 #include "world/MapManager.h"
 #include "world/ObstacleManager.h"
@@ -223,6 +225,7 @@ void buildHud(GameScene& gs) {
 void buildGameScene(Scene&) {
     registerRunTemplates();
     registerPlayerTemplates();
+    registerPlayerShotTemplates();
     registerLandTemplates();
     registerEnemyTemplates();
 
@@ -261,10 +264,9 @@ void buildGameScene(Scene&) {
     gs->clock = clock;
     buildHud(*gs);
 
-    GameObject* up = panel("upgradePopup", 700);
-    label(up, "title", {720, 1300}, 96, Color::hex(0x2b3a55), TextAlign::center, 102, "레벨 업!");
-    label(up, "hint", {720, 1560}, 52, Color::hex(0x2b3a55), TextAlign::center, 102, "탭하여 계속");
-    gs->upgrade = up->AddComponent<upgradePopup>();
+    GameObject* up = panel("upgradePopup", 1580);
+    label(up, "title", {720, 800}, 96, Color::hex(0x2b3a55), TextAlign::center, 102, "레벨 업!");
+    gs->upgrade = buildUpgradePage(*up);
 
     GameObject* pauseRoot = panel("pausePopup", 700);
     label(pauseRoot, "title", {720, 1300}, 96, Color::hex(0x2b3a55), TextAlign::center, 102, "일시정지");

@@ -1,23 +1,71 @@
-// upgradePopup: opening and closing the level-up panel.
+// upgradePopup: opening the level-up panel, drawing its offer and taking a choice.
 #include "run/upgradePopup.h"
 
+#include "foundation/EnumHelper.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/Random.h"
+#include "player/PlayerCtrl.h"
+#include "run/upBtn_instance.h"
 
 namespace pellora {
 
 void upgradePopup::setting(PlayerCtrl& p, std::function<void()> c) {
     player = &p;
     close = std::move(c);
+    candidates.reserve(toInt(SkillKeyList::present));
+    offered.reserve(choiceCount);
     gameObject().SetActive(false);
 }
 
 void upgradePopup::levelUpOpen() {
-    // Seam: the three candidates are drawn and their buttons filled here.
     openCount += 1;
     opened = false;
     gameObject().SetActive(true);
+    if (choicePage) choicePage->SetActive(true);
+    suggest();
+    if (offered.empty()) pressThrowBtn();
+}
+
+void upgradePopup::suggest() {
+    candidates.clear();
+    offered.clear();
+    if (!player) return;
+    for (int k = 0; k < toInt(SkillKeyList::present); ++k) {
+        const auto key = static_cast<SkillKeyList>(k);
+        const skillBase& rec = k <= toInt(SkillKeyList::spd)
+                                   ? static_cast<const skillBase&>(player->Abils()[key])
+                                   : player->Skills()[key];
+        if (rec.lvl < rec.max_lvl) candidates.push_back(key);
+    }
+    while (offered.size() < choiceCount && !candidates.empty()) {
+        const auto i = static_cast<std::size_t>(Random::Range(0, static_cast<int>(candidates.size())));
+        offered.push_back(candidates[i]);
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    for (std::size_t j = 0; j < choiceCount; ++j) {
+        upBtn_instance* btn = upBtns[j];
+        if (!btn) continue;
+        btn->gameObject().SetActive(j < offered.size());
+        if (j >= offered.size()) continue;
+        const SkillKeyList key = offered[j];
+        const int lvl =
+            toInt(key) <= toInt(SkillKeyList::spd) ? player->Abils()[key].lvl : player->Skills()[key].lvl;
+        btn->setBtn(
+            key, lvl, [this](SkillKeyList k) { player->getSkill(k); }, [this] { pressThrowBtn(); });
+    }
+}
+
+void upgradePopup::choose(std::size_t i) {
+    if (!gameObject().activeSelf() || i >= offered.size()) return;
+    if (upBtn_instance* btn = upBtns[i]) {
+        btn->selectSkill();
+        return;
+    }
+    // A panel without its buttons (a bare test fixture) takes the offer directly.
+    player->getSkill(offered[i]);
+    pressThrowBtn();
 }
 
 void upgradePopup::pressThrowBtn() {
@@ -27,14 +75,21 @@ void upgradePopup::pressThrowBtn() {
 }
 
 void upgradePopup::Update() {
+    if (light) light->setLocalRotation(light->localRotation() + 2);
     // The frame that opened the panel may still carry the tap that caused it; wait for a fresh one.
-    const Input& in = Engine::get().input();
-    const bool tapped = in.touchCount() > 0 && in.GetTouch(0).phase == TouchPhase::Began;
     if (!opened) {
         opened = true;
         return;
     }
-    if (tapped || in.GetKeyDown(Key::Return) || in.GetKeyDown(Key::Space)) pressThrowBtn();
+    const Input& in = Engine::get().input();
+    for (const Touch& t : in.touches()) {
+        if (t.phase != TouchPhase::Began) continue;
+        for (std::size_t j = 0; j < offered.size(); ++j) {
+            if (!upBtns[j] || !upBtns[j]->area.contains(t.position)) continue;
+            choose(j);
+            return;
+        }
+    }
 }
 
 } // namespace pellora

@@ -1,32 +1,57 @@
-// upgradePopup: the level-up panel. The run opens it (levelUpOpen) after pausing; taking a choice
-// raises the chosen key through the player's getSkill and then runs `close` (the run resumes with
-// a short invulnerability) and hides the panel.
+// upgradePopup: the level-up panel. The run opens it (levelUpOpen) after pausing, on a level-up
+// and on a present pick-up; it then offers three different keys drawn uniformly from the keys
+// 0..25 (present is never offered) that are still below their maximum level. Taking one raises
+// it through the player's getSkill, runs `close` (the run resumes with a short invulnerability)
+// and hides the panel; there is no way to skip. While shown, the light behind the choices turns
+// 2 degrees a frame.
 //
-// The draw of three candidates and their buttons come with the skill records; until then the panel
-// shows a plain "레벨 업" notice and a tap (or Return) takes it without raising anything.
+// When fewer than three keys can still be raised, the panel offers the ones left and hides the
+// other buttons; when none is left there is nothing to choose and the panel closes at once, so the
+// run goes on.
 #pragma once
 
+#include "foundation/Enums.h"
 #include "platform/Component.h"
 
+#include <array>
 #include <functional>
+#include <vector>
 
 namespace pellora {
 
+class GameObject;
 class PlayerCtrl;
+class Transform;
+class upBtn_instance;
 
 class upgradePopup : public Behaviour {
 public:
+    static constexpr std::size_t choiceCount = 3;
+
+    // Set by the panel's template.
+    GameObject* choicePage = nullptr;
+    std::array<upBtn_instance*, choiceCount> upBtns{};
+    Transform* light = nullptr;
+
     void setting(PlayerCtrl& player, std::function<void()> close);
     void levelUpOpen();
     // The panel's close: runs `close` and hides the panel.
     void pressThrowBtn();
     int OpenCount() const { return openCount; }
+    // The keys the open panel offers, in button order.
+    const std::vector<SkillKeyList>& Offered() const { return offered; }
+    // Takes the offer of button `i` as a press would (the bot and tests choose this way).
+    void choose(std::size_t i);
 
     void Update() override;
 
 private:
+    void suggest();
+
     PlayerCtrl* player = nullptr;
     std::function<void()> close;
+    std::vector<SkillKeyList> candidates;
+    std::vector<SkillKeyList> offered;
     int openCount = 0;
     bool opened = false;
 };

@@ -1,0 +1,45 @@
+// BaseProjControl: aiming, release and the shared hubs of the snowman's shots.
+#include "player/BaseProjControl.h"
+
+#include "foundation/SoundManager.h"
+#include "platform/GameObject.h"
+#include "platform/Random.h"
+#include "run/GameScene.h"
+
+#include <cmath>
+
+namespace pellora {
+
+void BaseProjControl::fixedInit(GameScene& g, effManager* e) {
+    gs = &g;
+    efm = e;
+    player = g.Player();
+    whenFixedInit();
+}
+
+void BaseProjControl::setTarget(Vector3 target, float addAngle, bool rand) {
+    const Vector3 d = target - transform().position();
+    const float a = std::atan2(d.x, d.y) * 57.29578f;
+    if (rand) addAngle = Random::Range(-addAngle, addAngle);
+    // The engine turns counter-clockwise for positive degrees; the aim is clockwise.
+    transform().setRotation(-(a + addAngle));
+}
+
+void BaseProjControl::repeatInit(float, float, float, float) {}
+
+void BaseProjControl::Destroy() {
+    preDestroy();
+    transform().setLocalRotation(0);
+}
+
+void BaseProjControl::onPause(bool) {}
+
+bool BaseProjControl::running() const {
+    return gs && !gs->Pause();
+}
+
+void BaseProjControl::playShotSound() const {
+    if (SoundManager::instance) SoundManager::instance->PlaySFX(SFX::shot);
+}
+
+} // namespace pellora

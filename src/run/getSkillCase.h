@@ -1,0 +1,22 @@
+// getSkillCase: a small cell showing a learned skill with its level (the pause panel lists them):
+// the skill's icon and one text, its table name, a line break and "lvl.<level>".
+#pragma once
+
+#include "foundation/Enums.h"
+#include "platform/Component.h"
+
+namespace pellora {
+
+class Label;
+class SpriteRenderer;
+
+class getSkillCase : public Behaviour {
+public:
+    // Set by the template.
+    SpriteRenderer* icon = nullptr;
+    Label* text = nullptr;
+
+    void Init(SkillKeyList skill, int lvl);
+};
+
+} // namespace pellora
