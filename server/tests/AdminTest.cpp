@@ -120,7 +120,8 @@ TEST_P(AdminTest, CommandLineDrivesTheRunningServer) {
     ASSERT_EQ(items.size(), 1u);
     std::string message = items[0]["message"];
     EXPECT_NE(message.find("/보상/0/300/0"), std::string::npos) << message;
-    EXPECT_EQ(items[0]["expire_sec"], 3 * 24 * 3600);
+    // Seconds left are counted from the moment of the listing, which may fall a second later.
+    EXPECT_NEAR(items[0]["expire_sec"].get<double>(), 3 * 24 * 3600, 2);
 
     std::tie(rc, out) = cli("version 1.4.0", "not-the-key-0000000000");
     EXPECT_EQ(rc, 1);
