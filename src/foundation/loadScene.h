@@ -3,15 +3,16 @@
 // hides it (the application controller's scene-change callbacks call them).
 #pragma once
 
+#include "foundation/UIInterface.h"
 #include "platform/Component.h"
 
 namespace pellora {
 
-class loadScene : public Behaviour {
+class loadScene : public Behaviour, public UIInterface {
 public:
     void Start() override;
-    void open();
-    void close();
+    void open() override;
+    void close() override;
     GameObject* panel() const { return panel_; }
 
 private:
