@@ -2,6 +2,9 @@
 
 #include "foundation/BaseManager.h"
 #include "foundation/EnumHelper.h"
+#include "foundation/SoundManager.h"
+#include "foundation/WindowManager.h"
+#include "foundation/touchManager.h"
 #include "lobby/SceneStandIn.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
@@ -14,9 +17,12 @@ std::string nameOf(SceneNum s) { return std::string(EnumHelper::EnumToString(s))
 } // namespace
 
 void registerGameScenes(SceneManager& scenes) {
+    registerWindowTemplates();
     scenes.registerScene(toInt(SceneNum::BaseScene), nameOf(SceneNum::BaseScene), [](Scene&) {
         GameObject* base = GameObject::Create("BaseManager");
         base->AddComponent<BaseManager>();
+        base->AddComponent<SoundManager>();
+        base->AddComponent<touchManager>();
     });
     scenes.registerScene(toInt(SceneNum::LogoScene), nameOf(SceneNum::LogoScene), [](Scene& s) {
         SceneStandIn::build(s, SceneNum::LogoScene, SceneNum::LobbyScene, "눈내리는 중..");

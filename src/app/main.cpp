@@ -12,6 +12,7 @@
 #include "platform/Renderer.h"
 #include "platform/Resources.h"
 #include "platform/Settings.h"
+#include "platform/audio/Audio.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -74,6 +75,11 @@ int main(int argc, char** argv) {
     }
     if (!backend) return fail("cannot start the display (is there one? try --headless)");
 
+    // Headless runs are silent; a window plays through SDL_mixer when an output device opens.
+    std::unique_ptr<AudioDevice> audio;
+    if (!options->headless) audio = makeSdlAudioDevice();
+    Audio::setDevice(audio ? std::move(audio) : makeSilentAudioDevice());
+
     EngineOptions engineOptions;
     engineOptions.fixedStep = options->fixedDt;
     engineOptions.seed = options->seedGiven ? options->seed : static_cast<std::uint64_t>(backend->clock() * 1e6);
@@ -85,11 +91,14 @@ int main(int argc, char** argv) {
     long frames = options->frames > 0 ? options->frames : (options->headless ? 300 : -1);
     engine.run(frames);
 
+    int code = 0;
     if (!options->screenshot.empty()) {
         Renderer* renderer = engine.renderer();
         if (!renderer || !renderer->saveScreenshot(options->screenshot))
-            return fail("cannot write the screenshot " + options->screenshot);
-        Log::info("screenshot written to {}", options->screenshot);
+            code = fail("cannot write the screenshot " + options->screenshot);
+        else Log::info("screenshot written to {}", options->screenshot);
     }
-    return 0;
+    engine.scenes().unloadAll();
+    Audio::setDevice(nullptr);
+    return code;
 }

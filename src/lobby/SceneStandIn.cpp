@@ -3,7 +3,11 @@
 #include "foundation/BaseManager.h"
 #include "foundation/DataManager.h"
 #include "foundation/EnumHelper.h"
+#include "foundation/SoundManager.h"
+#include "foundation/touchManager.h"
 #include "foundation/UserGameData.h"
+#include "foundation/WindowManager.h"
+#include "foundation/loadScene.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Camera.h"
@@ -14,6 +18,7 @@
 namespace pellora {
 
 void SceneStandIn::Start() {
+    if (self == SceneNum::LobbyScene && SoundManager::instance) SoundManager::instance->PlayBGM(BGM::Lobby);
     if (self != SceneNum::LogoScene) return;
     if (!DataManager::LoadTableData()) {
         Log::error("the data tables cannot be read; the game cannot start");
@@ -22,8 +27,22 @@ void SceneStandIn::Start() {
         asked_ = true;
         return;
     }
+    if (WindowManager* windows = WindowManager::instance(); windows && windows->LoadWin() && BaseManager::instance) {
+        if (loadScene* loading = windows->Win_loading) {
+            BaseManager::instance->SceneLoadStart = [loading] { loading->open(); };
+            BaseManager::instance->SceneLoadComplete = [loading] { loading->close(); };
+        }
+    }
     DataManager::loadCatalogs();
-    if (BaseManager::instance) BaseManager::instance->loadOption();
+    if (BaseManager::instance) {
+        BaseManager::instance->loadOption();
+        GameObject& base = BaseManager::instance->gameObject();
+        if (auto* sound = base.GetComponent<SoundManager>()) {
+            sound->startSound();
+            sound->PlayBGM(BGM::Lobby);
+        }
+        if (auto* touch = base.GetComponent<touchManager>()) touch->Init();
+    }
     BaseManager::userGameData = std::make_unique<UserGameData>();
     if (KeyValueStore* store = BaseManager::store()) {
         if (BaseManager::userGameData->loadOffLineData(*store)) BaseManager::userGameData->applySkin();
@@ -39,7 +58,10 @@ void SceneStandIn::Update() {
         if (t.phase == TouchPhase::Ended) tapped = true;
     if (!tapped) return;
     asked_ = true;
-    if (next == SceneNum::GameScene && BaseManager::userGameData) BaseManager::userGameData->applyLevel();
+    if (next == SceneNum::GameScene) {
+        if (BaseManager::userGameData) BaseManager::userGameData->applyLevel();
+        if (SoundManager::instance) SoundManager::instance->StopBGM();
+    }
     BaseManager::instance->convertScene(std::string(EnumHelper::EnumToString(self)), next);
 }
 

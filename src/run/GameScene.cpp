@@ -6,6 +6,7 @@
 #include "enemies/bossControl.h"
 #include "enemies/enemyManager.h"
 #include "foundation/BaseManager.h"
+#include "foundation/SoundManager.h"
 #include "foundation/UserGameData.h"
 #include "foundation/gameValues.h"
 #include "platform/GameObject.h"
@@ -81,6 +82,7 @@ void GameScene::Start() {
     if (pause_) pause_->pauseStart(*this);
     if (upgrade) upgrade->setting(*player, [this] { closeUpgradePanel(); });
 
+    if (SoundManager::instance) SoundManager::instance->PlayBGM(BGM::Battle);
     blizzard(false);
     StartCoroutine(movement());
     enemyMng->startMakeEnemy();

@@ -2,6 +2,7 @@
 #include "run/runEndPanel.h"
 
 #include "foundation/BaseManager.h"
+#include "foundation/SoundManager.h"
 #include "foundation/UserGameData.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -33,6 +34,8 @@ void runEndPanel::goHome() {
         return;
     }
     leaving = true;
+    // The lobby plays its own music; a playing track would otherwise carry on.
+    if (SoundManager::instance) SoundManager::instance->StopBGM();
     BaseManager::instance->convertScene("GameScene", SceneNum::LobbyScene);
 }
 
