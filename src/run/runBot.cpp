@@ -1,0 +1,99 @@
+// runBot: fleeing, picking up and choosing.
+#include "run/runBot.h"
+
+#include "enemies/MobControl.h"
+#include "enemies/bossControl.h"
+#include "enemies/enemyManager.h"
+#include "foundation/EnumHelper.h"
+#include "platform/GameObject.h"
+#include "player/PlayerCtrl.h"
+#include "run/GameScene.h"
+#include "run/runStick.h"
+#include "run/upgradePopup.h"
+#include "world/LandItem.h"
+#include "world/LandObject.h"
+#include "world/ObstacleManager.h"
+
+#include <limits>
+
+namespace pellora {
+
+namespace {
+
+// Pushes `flee` away from `from` with a weight that grows as the distance shrinks.
+void repel(Vector2& flee, Vector2 me, Vector2 from, float radius, float weight) {
+    const Vector2 d = me - from;
+    const float dist = d.magnitude();
+    if (dist >= radius || dist < 1e-4f) return;
+    flee = flee + d * (weight * (radius - dist) / (radius * dist));
+}
+
+} // namespace
+
+Vector2 runBot::steer(GameScene& gs) const {
+    if (!gs.Player() || !gs.EnemyMng()) return {};
+    const Vector3 p3 = gs.Player()->transform().position();
+    const Vector2 me{p3.x, p3.y};
+    Vector2 flee{};
+    for (MobControl* mob : gs.EnemyMng()->EnemyList()) {
+        if (!mob->IsUse()) continue;
+        const Vector3 at = mob->transform().position();
+        repel(flee, me, {at.x, at.y}, fearRadius, 1.0f);
+    }
+    for (bossControl* boss : gs.EnemyMng()->BossList()) {
+        if (!boss->IsUse()) continue;
+        const Vector3 at = boss->transform().position();
+        repel(flee, me, {at.x, at.y}, fearRadius, 3.0f);
+    }
+
+    Vector2 seek{};
+    float best = itemRadius;
+    if (ObstacleManager* lands = gs.ObtMng()) {
+        for (LandObject* land : lands->ObstacleList()) {
+            if (!land->IsUse()) continue;
+            for (LandItem* item : land->normalTem) {
+                if (!item->Shown()) continue;
+                const Vector3 at = item->transform().position();
+                const Vector2 d = Vector2{at.x, at.y} - me;
+                const float dist = d.magnitude();
+                if (dist >= best) continue;
+                best = dist;
+                seek = d.normalized() * itemPull;
+            }
+        }
+    }
+
+    Vector2 dir = flee + seek;
+    // With nothing to flee or fetch, walk on steadily so that new land (and its items) comes.
+    if (dir.magnitude() < 1e-3f) dir = {0, 0.5f};
+    return dir.magnitude() > 1 ? dir.normalized() : dir;
+}
+
+std::size_t runBot::pick(GameScene& gs, const upgradePopup& panel) const {
+    const auto& offers = panel.Offered();
+    PlayerCtrl* player = gs.Player();
+    if (!player || offers.empty()) return 0;
+    std::size_t best = 0;
+    int bestRank = std::numeric_limits<int>::max();
+    for (std::size_t i = 0; i < offers.size(); ++i) {
+        const SkillKeyList k = offers[i];
+        int rank = 200 + toInt(k);
+        if (toInt(k) > toInt(SkillKeyList::spd)) rank = (player->Skills()[k].active() ? 0 : 100) + toInt(k);
+        if (rank < bestRank) {
+            bestRank = rank;
+            best = i;
+        }
+    }
+    return best;
+}
+
+void runBot::drive(GameScene& gs) const {
+    upgradePopup* panel = gs.upgrade;
+    if (panel && panel->gameObject().activeSelf()) {
+        panel->choose(pick(gs, *panel));
+        return;
+    }
+    if (runStick* stick = gs.stick) stick->setDirection(steer(gs));
+}
+
+} // namespace pellora

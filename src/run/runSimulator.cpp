@@ -1,0 +1,127 @@
+// runSimulator: building the run scene headless, stepping it with the bot and summing it up.
+#include "run/runSimulator.h"
+
+#include "foundation/BaseManager.h"
+#include "foundation/DataManager.h"
+#include "foundation/UserGameData.h"
+#include "platform/Backend.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "run/GameScene.h"
+#include "run/GameSceneTemplate.h"
+#include "run/runBot.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace pellora {
+
+namespace {
+
+constexpr double frameStep = 1.0 / 60;
+constexpr int gameSceneIndex = 3;
+
+std::string quoted(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", v);
+    return buf;
+}
+
+void clearProcessState() {
+    BaseManager::userGameData.reset();
+    Resources::clear();
+    DataManager::clear();
+}
+
+} // namespace
+
+std::string SimSummary::json() const {
+    return "{\"seed\":" + std::to_string(seed) + ",\"survival_seconds\":" + number(survivalSeconds) +
+           ",\"level\":" + std::to_string(level) + ",\"kills\":" + std::to_string(kills) +
+           ",\"boss_kills\":" + std::to_string(bossKills) + ",\"coins\":" + std::to_string(coins) +
+           ",\"gems\":" + std::to_string(gems) + ",\"cause\":" + quoted(cause) +
+           ",\"frames\":" + std::to_string(frames) + ",\"wall_seconds\":" + number(wallSeconds) +
+           ",\"median_frame_ms\":" + number(medianFrameMs) + ",\"worst_frame_ms\":" + number(worstFrameMs) +
+           "}";
+}
+
+bool SimSummary::sameRun(const SimSummary& o) const {
+    return seed == o.seed && survivalSeconds == o.survivalSeconds && level == o.level && kills == o.kills &&
+           bossKills == o.bossKills && coins == o.coins && gems == o.gems && cause == o.cause &&
+           frames == o.frames;
+}
+
+SimSummary runSimulator::run(std::uint64_t seed) {
+    using clock = std::chrono::steady_clock;
+    SimSummary s;
+    s.seed = seed;
+    s.cause = "no run";
+
+    const auto begin = clock::now();
+    {
+        Engine engine(makeHeadlessBackend(), EngineOptions{frameStep, seed});
+        Resources::setDataDir(dataDir.empty() ? std::string(PELLORA_DEFAULT_DATA_DIR) : dataDir);
+        if (!DataManager::LoadTableData()) {
+            Log::error("pellora-sim: the data tables did not load");
+            clearProcessState();
+            return s;
+        }
+        DataManager::loadCatalogs();
+        BaseManager::userGameData = std::make_unique<UserGameData>();
+        engine.scenes().registerScene(gameSceneIndex, "GameScene", buildGameScene);
+        engine.scenes().LoadScene(gameSceneIndex);
+        engine.step();
+        GameObject* holder = GameObject::Find("GameScene");
+        GameScene* gs = holder ? holder->GetComponent<GameScene>() : nullptr;
+        if (!gs || !gs->StagePlay()) {
+            Log::error("pellora-sim: the run did not start");
+            clearProcessState();
+            return s;
+        }
+
+        const runBot bot;
+        const auto limit = static_cast<std::uint64_t>(maxSeconds / frameStep);
+        std::vector<double> costs;
+        costs.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, 1u << 20)));
+        while (!gs->GameOver() && s.frames < limit) {
+            bot.drive(*gs);
+            const auto t0 = clock::now();
+            engine.step();
+            costs.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
+            ++s.frames;
+        }
+
+        s.cause = gs->GameOver() ? "death" : "time limit";
+        s.survivalSeconds = std::floor(gs->RecordTime() * 1000 + 0.5) / 1000;
+        s.level = gs->Lvl();
+        s.kills = gs->MobKill();
+        s.bossKills = gs->BossKill();
+        s.coins = static_cast<int>(gs->CoinCount());
+        s.gems = gs->GemCount();
+        if (!costs.empty()) {
+            s.worstFrameMs = *std::max_element(costs.begin(), costs.end());
+            const auto mid = costs.begin() + static_cast<std::ptrdiff_t>(costs.size() / 2);
+            std::nth_element(costs.begin(), mid, costs.end());
+            s.medianFrameMs = *mid;
+        }
+    }
+    clearProcessState();
+    s.wallSeconds = std::chrono::duration<double>(clock::now() - begin).count();
+    return s;
+}
+
+} // namespace pellora

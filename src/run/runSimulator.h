@@ -1,0 +1,48 @@
+// runSimulator: a whole run played headless at a fixed step of 1/60 s by a runBot, from the
+// first frame to the snowman's death (or a time limit), measured frame by frame.
+//
+// Everything a run depends on is fixed here: the seed of the engine's one random generator, a new
+// default profile, the shipped data tables and the bot's input, so one seed always gives the same
+// run and the same summary, apart from the measured costs (wall time and frame times). The
+// simulator owns its Engine for the length of `run` and leaves the process's tables, catalogs,
+// templates and profile cleared behind it, so runs can follow each other in one process.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pellora {
+
+struct SimSummary {
+    std::uint64_t seed = 0;
+    double survivalSeconds = 0;
+    int level = 0;
+    int kills = 0;
+    int bossKills = 0;
+    int coins = 0;
+    int gems = 0;
+    // "death" (the run ended), "time limit" (still alive at the limit) or "no run" (it never began).
+    std::string cause;
+    std::uint64_t frames = 0;
+    // Measured costs: these differ from one run of a seed to the next.
+    double wallSeconds = 0;
+    double medianFrameMs = 0;
+    double worstFrameMs = 0;
+
+    // One line of JSON with every field.
+    std::string json() const;
+    // True when the runs agree on everything but the measured costs.
+    bool sameRun(const SimSummary& o) const;
+};
+
+class runSimulator {
+public:
+    // The folder holding tables/ and art/; the build's data folder by default.
+    std::string dataDir;
+    // Game seconds after which a run still going is stopped.
+    double maxSeconds = 3600;
+
+    SimSummary run(std::uint64_t seed);
+};
+
+} // namespace pellora
