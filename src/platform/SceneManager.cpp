@@ -30,6 +30,7 @@ Scene* SceneManager::build(int buildIndex) {
     building_ = outer;
     scene->loaded_ = true;
     if (!active_) active_ = scene;
+    Log::info("scene {} loaded", scene->name());
     return scene;
 }
 
@@ -88,6 +89,7 @@ Scene* SceneManager::GetSceneByName(std::string_view name) const {
 }
 
 void SceneManager::unload(Scene* scene) {
+    Log::info("scene {} unloaded", scene->name());
     scene->destroyAll();
     const bool wasActive = active_ == scene;
     std::erase_if(loaded_, [&](const auto& s) { return s.get() == scene; });
