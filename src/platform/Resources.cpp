@@ -82,6 +82,7 @@ GameObject* Resources::Instantiate(const std::string& path, GameObject* parent) 
 }
 
 Sprite Resources::LoadSprite(const std::string& path) {
+    if (path.empty()) return nullptr; // no picture asked for: a plain-colour image
     auto& s = store();
     if (auto it = s.sprites.find(path); it != s.sprites.end()) return it->second;
     fs::path file = fs::path(s.dataDir) / "art" / (path + ".svg");
