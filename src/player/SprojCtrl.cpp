@@ -1,6 +1,9 @@
 // SprojCtrl: flight, hit rules and the hammer's bounces of the straight projectiles.
 #include "player/SprojCtrl.h"
 
+#include "enemies/MobControl.h"
+#include "enemies/bossControl.h"
+#include "enemies/enemyManager.h"
 #include "foundation/EnumHelper.h"
 #include "foundation/gameValues.h"
 #include "platform/GameObject.h"
@@ -14,9 +17,13 @@
 #include "run/GameScene.h"
 #include "run/effManager.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace pellora {
 
 void SprojCtrl::whenFixedInit() {
+    struck.reserve(maxHammerHits);
     if (!sprite && transform().childCount() > 0) sprite = &transform().GetChild(0)->gameObject();
 }
 
@@ -27,6 +34,7 @@ void SprojCtrl::repeatInit(float d, float size, float s, float k) {
     speed = gameValues::defaultProjSpeed * s;
     keep = k;
     bounce = 0;
+    struck.clear();
     transform().setLocalScale({size, size, 1});
     preInit();
     if (sprite) sprite->SetActive(true);
@@ -60,6 +68,11 @@ void SprojCtrl::OnTriggerEnter(Collider& other) {
 void SprojCtrl::onTriggerEnemy(GameObject& go, bool knock) {
     IDamage* target = go.GetComponentInParent<IDamage>();
     if (!target || !player) return;
+    if (skillType == SkillKeyList::hammer) {
+        // A hammer passes through what it has already hit on this throw.
+        if (std::find(struck.begin(), struck.end(), target) != struck.end()) return;
+        struck.push_back(target);
+    }
 
     if (player->HasCritic() && Random::Range(0, 10) <= 2) dmg = dmg + dmg * player->CriDmg();
     const float dealt = target->getDamaged(dmg, false);
@@ -79,6 +92,26 @@ void SprojCtrl::onTriggerEnemy(GameObject& go, bool knock) {
     destroyChk();
 }
 
+std::optional<Vector3> SprojCtrl::nextForHammer(Vector3 from) const {
+    const enemyManager* enemies = gs ? gs->EnemyMng() : nullptr;
+    if (!enemies) return std::nullopt;
+    std::optional<Vector3> best;
+    float bestDist = std::numeric_limits<float>::max();
+    const auto consider = [&](EnemyCtrl* e, float within) {
+        if (!e->IsUse() || std::find(struck.begin(), struck.end(), e) != struck.end()) return;
+        const Vector3 at = e->transform().position();
+        const float d = Vector3::distance(at, from);
+        if (d <= 0.5f || d >= within || d >= bestDist) return;
+        best = at;
+        bestDist = d;
+    };
+    for (bossControl* boss : enemies->BossList())
+        consider(boss, 5);
+    for (MobControl* mob : enemies->EnemyList())
+        consider(mob, std::numeric_limits<float>::max());
+    return best;
+}
+
 void SprojCtrl::destroyChk() {
     switch (skillType) {
     case SkillKeyList::snowball:
@@ -91,12 +124,12 @@ void SprojCtrl::destroyChk() {
         return;
     case SkillKeyList::hammer: {
         const Vector3 from = transform().position();
-        const Vector3 next = gs->mostCloseEnemy(from, 0.5f);
-        if (Vector3::distance(next, from) >= 2) {
+        const std::optional<Vector3> next = nextForHammer(from);
+        if (!next || Vector3::distance(*next, from) >= 2) {
             Destroy();
             return;
         }
-        setTarget(next, 0, false);
+        setTarget(*next, 0, false);
         bounce += 1;
         if (skillLvl < bounce) Destroy();
         return;

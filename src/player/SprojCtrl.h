@@ -8,15 +8,21 @@
 // 10, damage raised by CriDmg and kept raised for the shot's later hits), deals the damage, then
 // applies the skill's side effect and its after-hit rule: released (snowball, icefist,
 // halficicle, pet), flies on (icicle), or bounces to the next enemy closer than 2 (hammer, at
-// most skillLvl bounces).
+// most skillLvl bounces). A hammer's next enemy is the nearest one beyond 0.5 that this throw has
+// not hit yet, and it passes through those it has: the nearest enemy is otherwise most often the
+// one just left behind, and the hammer would swing back and forth between two.
 #pragma once
 
 #include "player/BaseProjControl.h"
+
+#include <optional>
+#include <vector>
 
 namespace pellora {
 
 class Collider;
 class GameObject;
+class IDamage;
 
 class SprojCtrl : public BaseProjControl {
 public:
@@ -26,14 +32,20 @@ public:
     void repeatInit(float dmg, float size, float speed, float keep) override;
     void OnTriggerEnter(Collider& other) override;
     int Bounce() const { return bounce; }
+    // Room kept for a hammer's hits (its level, at most 6, plus one).
+    static constexpr std::size_t maxHammerHits = 8;
 
 protected:
     void whenFixedInit() override;
     void onTriggerEnemy(GameObject& go, bool knock);
     void destroyChk();
+    // The nearest enemy farther than 0.5 that this throw has not hit (bosses only within 5).
+    std::optional<Vector3> nextForHammer(Vector3 from) const;
     Routine flight();
 
     int bounce = 0;
+    // What this throw of a hammer has hit.
+    std::vector<IDamage*> struck;
 };
 
 } // namespace pellora
