@@ -1,0 +1,102 @@
+// The level-up panel: three different raisable keys (never present, never one at its maximum),
+// what each button shows, what taking one does, and what is offered once few keys are left.
+#include "RunFixture.h"
+
+#include "foundation/EnumHelper.h"
+#include "platform/Label.h"
+#include "platform/SpriteRenderer.h"
+#include "run/upBtn_instance.h"
+
+#include <set>
+
+namespace pellora {
+namespace {
+
+struct UpgradePanel : RunFixture {
+    int level(SkillKeyList k) {
+        return toInt(k) <= toInt(SkillKeyList::spd) ? player().Abils()[k].lvl : player().Skills()[k].lvl;
+    }
+    int maxLevel(SkillKeyList k) {
+        return toInt(k) <= toInt(SkillKeyList::spd) ? player().Abils()[k].max_lvl
+                                                    : player().Skills()[k].max_lvl;
+    }
+    // Opens the panel as a present pick-up does.
+    void open() {
+        gs->getEquip();
+        ASSERT_TRUE(upgrade().gameObject().activeSelf());
+    }
+};
+
+TEST_F(UpgradePanel, OffersThreeDifferentKeysThatCanStillBeRaisedUntilFewAreLeft) {
+    startRun();
+    int opens = 0;
+    while (true) {
+        gs->getEquip();
+        const auto offered = upgrade().Offered();
+        int left = 0;
+        for (int k = 0; k < toInt(SkillKeyList::present); ++k)
+            left += level(static_cast<SkillKeyList>(k)) < maxLevel(static_cast<SkillKeyList>(k)) ? 1 : 0;
+        ASSERT_EQ(offered.size(), static_cast<std::size_t>(std::min(left, 3)));
+        EXPECT_EQ(std::set<SkillKeyList>(offered.begin(), offered.end()).size(), offered.size());
+        for (SkillKeyList k : offered) {
+            EXPECT_NE(k, SkillKeyList::present);
+            EXPECT_LT(level(k), maxLevel(k));
+        }
+        if (offered.empty()) {
+            // Nothing left to raise: the panel does not hold the run.
+            EXPECT_FALSE(upgrade().gameObject().activeSelf());
+            EXPECT_FALSE(gs->Pause());
+            break;
+        }
+        const SkillKeyList taken = offered.back();
+        const int before = level(taken);
+        upgrade().choose(offered.size() - 1);
+        EXPECT_EQ(level(taken), before + 1);
+        EXPECT_FALSE(upgrade().gameObject().activeSelf());
+        EXPECT_FALSE(gs->Pause());
+        ASSERT_LT(++opens, 1000);
+    }
+    EXPECT_GT(opens, 100);
+}
+
+TEST_F(UpgradePanel, AButtonShowsItsKeyAndTheLevelTheChoiceLeadsTo) {
+    startRun();
+    open();
+    upBtn_instance* btn = upgrade().upBtns[0];
+    ASSERT_NE(btn, nullptr);
+    btn->setBtn(SkillKeyList::hp, 0, nullptr, nullptr);
+    EXPECT_EQ(btn->nameText->text, "체력");
+    EXPECT_EQ(btn->lvlText->text, "Lvl.1");
+    EXPECT_EQ(btn->explainText->text, "최대 체력이\n10% 증가합니다.");
+    EXPECT_NE(btn->icon->sprite, nullptr);
+}
+
+TEST_F(UpgradePanel, TakingAChoiceRaisesItResumesTheRunAndGivesTheShortInvulnerability) {
+    startRun();
+    gs->levelUp();
+    EXPECT_TRUE(gs->Pause());
+    EXPECT_EQ(gs->Lvl(), 2);
+    const SkillKeyList k = upgrade().Offered()[1];
+    const int before = level(k);
+    upgrade().upBtns[1]->selectSkill();
+    EXPECT_EQ(level(k), before + 1);
+    EXPECT_FALSE(gs->Pause());
+    EXPECT_TRUE(player().IsAlmighty());
+    EXPECT_FALSE(upgrade().gameObject().activeSelf());
+}
+
+TEST_F(UpgradePanel, ATapOnACardTakesItsOffer) {
+    startRun();
+    open();
+    frames(1); // the opening frame ignores taps
+    const SkillKeyList k = upgrade().Offered()[2];
+    const int before = level(k);
+    const Rect area = upgrade().upBtns[2]->area;
+    engine->input().touchDown(0, {area.x + area.w / 2, area.y + area.h / 2});
+    frames(1);
+    EXPECT_EQ(level(k), before + 1);
+    EXPECT_FALSE(upgrade().gameObject().activeSelf());
+}
+
+} // namespace
+} // namespace pellora
