@@ -9,10 +9,13 @@
 #include "foundation/SoundManager.h"
 #include "foundation/UserGameData.h"
 #include "foundation/gameValues.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
 #include "platform/Label.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "platform/ui/FloatingJoystick.h"
 #include "player/PlayerCtrl.h"
 #include "player/playerSkillManager.h"
 #include "run/clockManager.h"
@@ -21,7 +24,6 @@
 #include "run/effManager.h"
 #include "run/pausePopup.h"
 #include "run/runEndPanel.h"
-#include "run/runStick.h"
 #include "run/snowfallCtrl.h"
 #include "run/upgradePopup.h"
 #include "run/walkDust.h"
@@ -89,6 +91,10 @@ void GameScene::Start() {
 
     user->PlayCount(user->PlayCount() + 1);
     stagePlay = true;
+}
+
+void GameScene::Update() {
+    if (stagePlay && !pause && Engine::get().input().GetKeyDown(Key::Escape)) openPause();
 }
 
 // ---- Movement loop ------------------------------------------------------------------------------

@@ -21,6 +21,7 @@ namespace pellora {
 
 class Camera;
 class EnemyProjManager;
+class FloatingJoystick;
 class GameObject;
 class Label;
 class MapManager;
@@ -35,7 +36,6 @@ class enemyManager;
 class pausePopup;
 class playerSkillManager;
 class runEndPanel;
-class runStick;
 class snowfallCtrl;
 class upgradePopup;
 
@@ -43,7 +43,7 @@ class GameScene : public Behaviour {
 public:
     // ---- Scene references (set by the scene template) -------------------------------------------
     PlayerCtrl* player = nullptr;
-    runStick* stick = nullptr;
+    FloatingJoystick* stick = nullptr;
     snowfallCtrl* snowfall = nullptr;
     MapManager* mapManager = nullptr;
     enemyManager* enemyMng = nullptr;
@@ -67,6 +67,8 @@ public:
     UserGameData* user = nullptr;
 
     void Start() override;
+    // Escape opens the pause panel, as the pause button does.
+    void Update() override;
 
     // ---- Read-only views for the other run parts -----------------------------------------------
     PlayerCtrl* Player() const { return player; }

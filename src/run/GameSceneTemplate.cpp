@@ -15,6 +15,11 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/Tags.h"
 #include "platform/skeleton/SkeletonAnimation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/FloatingJoystick.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "player/BuffParticleManager.h"
 #include "player/PlayerCtrl.h"
 #include "player/SpetCtrl.h"
@@ -27,11 +32,9 @@
 #include "run/dmgFontManager.h"
 #include "run/effManager.h"
 #include "run/followCamera.h"
-#include "run/hudPauseButton.h"
 #include "run/nightDarkCtrl.h"
 #include "run/pausePopup.h"
 #include "run/runEndPanel.h"
-#include "run/runStick.h"
 #include "run/runTemplates.h"
 #include "run/snowfallCtrl.h"
 #include "run/upgradePanelTemplate.h"
@@ -48,6 +51,9 @@ namespace pellora {
 namespace {
 
 constexpr float cameraSize = 9.f;
+// Canvases: the heads-up display with the stick under it, then the panels.
+constexpr int hudOrder = 10;
+constexpr int panelOrder = 100;
 
 SpriteRenderer* sprite(GameObject* parent, const std::string& name, const std::string& path, Vector3 at,
                        int order, DrawSpace space = DrawSpace::world) {
@@ -80,13 +86,33 @@ Label* label(GameObject* parent, const std::string& name, Vector2 at, float size
     return l;
 }
 
-// A dimmed screen with a white rounded panel; answers the panel's root.
+// A UI object of `size` centred on (x, y) in reference pixels.
+GameObject* uiBox(GameObject* parent, const std::string& name, Vector2 centre, Vector2 size) {
+    GameObject* o = CreateUiObject(name, parent);
+    RectTransform& rt = rectOf(*o);
+    rt.setAnchor({0, 0});
+    rt.setSize(size);
+    rt.setAnchoredPosition(centre);
+    return o;
+}
+
+Image* uiImage(GameObject* parent, const std::string& name, const std::string& path, Vector2 centre,
+               Vector2 size) {
+    auto* img = uiBox(parent, name, centre, size)->AddComponent<Image>();
+    img->sprite = Resources::LoadSprite(path);
+    return img;
+}
+
+// A panel on its own canvas above the heads-up display: a navy dim over the whole screen that
+// takes every touch (the stick below never feels them) and a white rounded panel; answers the
+// root. What the panel holds may still draw as screen sprites above it (orders 101 and up).
 GameObject* panel(const std::string& name, float height) {
     GameObject* root = GameObject::Create(name);
-    SpriteRenderer* dim = screenSprite(root, "dim", "sprite/hud/dim", {720, 1480}, 100);
-    dim->size = {kReferenceWidth, kReferenceHeight};
-    SpriteRenderer* back = screenSprite(root, "panel", "sprite/hud/panel", {720, 1480}, 101);
-    back->size = {1100, height};
+    root->AddComponent<Canvas>()->setSortingOrder(panelOrder);
+    GameObject* dim = CreateUiObject("dim", root);
+    rectOf(*dim).stretch();
+    dim->AddComponent<Image>()->color = Color::hex(0x2b3a55, 0.6f);
+    uiImage(root, "panel", "sprite/hud/panel", {720, 1480}, {1100, height});
     return root;
 }
 
@@ -214,10 +240,17 @@ void buildHud(GameScene& gs) {
         label(&mark->gameObject(), "kill", {70, -30}, 56, Color::hex(0x7a3fa0), TextAlign::left, 11, "0");
     gs.bossMark->SetActive(false);
 
-    screenSprite(hud, "pause", "sprite/hud/pause", {1340, 470}, 11);
-    auto* pauseButton = hud->AddComponent<hudPauseButton>();
-    pauseButton->gs = &gs;
-    pauseButton->area = {1280, 410, 120, 120};
+    // The pause button and the stick share the display's canvas; the stick is the first child, so
+    // every widget above it takes its own touches.
+    GameObject* ui = GameObject::Create("hudCanvas");
+    ui->AddComponent<Canvas>()->setSortingOrder(hudOrder);
+    GameObject* stickArea = CreateUiObject("stick", ui);
+    rectOf(*stickArea).stretch();
+    gs.stick = stickArea->AddComponent<FloatingJoystick>();
+    Image* pause = uiImage(ui, "pause", "sprite/hud/pause", {1340, 470}, {150, 150});
+    pause->gameObject().AddComponent<Button>()->onClick.AddListener([&gs] {
+        if (gs.StagePlay() && !gs.Pause()) gs.openPause();
+    });
 }
 
 } // namespace
@@ -257,7 +290,6 @@ void buildGameScene(Scene&) {
     GameObject* sceneObject = GameObject::Create("GameScene");
     auto* gs = sceneObject->AddComponent<GameScene>();
     gs->player = player;
-    gs->stick = sceneObject->AddComponent<runStick>();
     gs->snowfall = snowfall;
     gs->mapManager = map;
     gs->enemyMng = enemyMng;

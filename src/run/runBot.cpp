@@ -6,9 +6,10 @@
 #include "enemies/enemyManager.h"
 #include "foundation/EnumHelper.h"
 #include "platform/GameObject.h"
+#include "platform/ui/FloatingJoystick.h"
 #include "player/PlayerCtrl.h"
 #include "run/GameScene.h"
-#include "run/runStick.h"
+#include "run/stickThumb.h"
 #include "run/upgradePopup.h"
 #include "world/LandItem.h"
 #include "world/LandObject.h"
@@ -93,7 +94,7 @@ void runBot::drive(GameScene& gs) const {
         panel->choose(pick(gs, *panel));
         return;
     }
-    if (runStick* stick = gs.stick) stick->setDirection(steer(gs));
+    if (FloatingJoystick* stick = gs.stick) stickThumb(*stick).setDirection(steer(gs));
 }
 
 } // namespace pellora

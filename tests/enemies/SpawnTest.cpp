@@ -66,6 +66,8 @@ class SpawnHalfCircle : public EnemyFixture, public ::testing::WithParamInterfac
 TEST_P(SpawnHalfCircle, NewMonstersAppearOnTheHalfCircleTheStickPointsTo) {
     const HalfCase c = GetParam();
     stick().setDirection(c.stick);
+    // The stick reads the thumb in the next frame.
+    frames(1);
     gs->Pause(true); // no spawns of the routine, no moves between the checks
     const Vector3 centre = playerPos();
     int checked = 0;

@@ -13,7 +13,7 @@
 #include "run/GameScene.h"
 #include "run/GameSceneTemplate.h"
 #include "run/clockManager.h"
-#include "run/runStick.h"
+#include "run/stickThumb.h"
 #include "run/upgradePopup.h"
 #include "world/MapManager.h"
 
@@ -65,8 +65,8 @@ struct RunFixture : ::testing::Test {
     PlayerCtrl& player() { return *gs->Player(); }
     MapManager& map() { return *gs->MapMng(); }
     clockManager& clock() { return *gs->ClockMng(); }
-    runStick& stick() { return *holderStick(); }
-    runStick* holderStick() { return gs->gameObject().GetComponent<runStick>(); }
+    // Steers as a thumb on the stick would: `stick().setDirection(d)`.
+    stickThumb stick() { return stickThumb(*gs->stick); }
     upgradePopup& upgrade() { return *gs->upgrade; }
     Vector3 playerPos() { return player().transform().position(); }
 };

@@ -1,0 +1,95 @@
+// The run's stick: a thumb on the field steers the snowman, keys steer on desktop, and touches that
+// land on the display's buttons or on an open panel never reach the stick.
+#include "RunFixture.h"
+
+#include "platform/ui/FloatingJoystick.h"
+#include "run/pausePopup.h"
+
+namespace pellora {
+
+namespace {
+
+using Stick = RunFixture;
+
+FloatingJoystick& joystick(GameScene& gs) {
+    return *gs.stick;
+}
+
+TEST_F(Stick, AThumbOnTheFieldSteersFromWhereItLands) {
+    startRun();
+    Input& in = engine->input();
+    in.touchDown(0, {500, 2200});
+    frames(1);
+    EXPECT_TRUE(joystick(*gs).held());
+    EXPECT_EQ(joystick(*gs).centre(), (Vector2{500, 2200}));
+    const Vector3 at = playerPos();
+    // Half the stick's reach to the left and as much up the screen: a diagonal of length 0.71.
+    const float half = joystick(*gs).radius / 2;
+    in.touchMove(0, {500 - half, 2200 - half});
+    frames(30);
+    EXPECT_NEAR(gs->pVector().x, -0.5f, 1e-4);
+    EXPECT_NEAR(gs->pVector().y, 0.5f, 1e-4);
+    EXPECT_LT(playerPos().x, at.x - 0.3f);
+    EXPECT_GT(playerPos().y, at.y + 0.3f);
+    in.touchUp(0, {500 - half, 2200 - half});
+    frames(1);
+    EXPECT_EQ(gs->pVector(), Vector3{});
+}
+
+TEST_F(Stick, KeysSteerAtFullLengthWhenNoThumbHoldsIt) {
+    startRun();
+    engine->input().keyDown(Key::Right);
+    engine->input().keyDown(Key::Up);
+    frames(1);
+    EXPECT_NEAR(gs->pVector().magnitude(), 1, 1e-4);
+    EXPECT_GT(gs->pVector().x, 0);
+    EXPECT_GT(gs->pVector().y, 0);
+    const Vector3 at = playerPos();
+    frames(30);
+    EXPECT_GT(playerPos().x, at.x);
+    engine->input().keyUp(Key::Right);
+    engine->input().keyUp(Key::Up);
+    frames(1);
+    EXPECT_EQ(gs->pVector(), Vector3{});
+}
+
+struct UiTouch {
+    const char* what;
+    bool levelUpOpen;
+    Vector2 press;
+    bool pauseOpens;
+};
+
+class TouchesOnUi : public RunFixture, public ::testing::WithParamInterface<UiTouch> {};
+
+TEST_P(TouchesOnUi, NeverMoveTheStick) {
+    const UiTouch& c = GetParam();
+    startRun();
+    if (c.levelUpOpen) gs->levelUp();
+    frames(1);
+    Input& in = engine->input();
+    in.touchDown(0, c.press);
+    frames(1);
+    // Dragged far across the field, the touch still belongs to what it landed on.
+    in.touchMove(0, c.press + Vector2{-400, 900});
+    frames(5);
+    EXPECT_FALSE(joystick(*gs).held());
+    EXPECT_EQ(gs->pVector(), Vector3{});
+    in.touchUp(0, c.press + Vector2{-400, 900});
+    frames(1);
+    in.touchDown(0, c.press);
+    in.touchUp(0, c.press);
+    frames(1);
+    EXPECT_EQ(gs->pause_->gameObject().activeSelf(), c.pauseOpens) << c.what;
+    EXPECT_EQ(gs->pVector(), Vector3{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Run, TouchesOnUi,
+    ::testing::Values(UiTouch{"the pause button", false, {1340, 470}, true},
+                      UiTouch{"the open level-up panel", true, {720, 2500}, false},
+                      UiTouch{"the pause button under the panel", true, {1340, 470}, false}));
+
+} // namespace
+
+} // namespace pellora
