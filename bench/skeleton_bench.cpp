@@ -23,6 +23,7 @@ public:
     std::size_t draws = 0;
     void beginFrame(Color) override {}
     void drawSprite(const Sprite&, const SpriteDraw& d) override { draws += d.dst.w > 0 ? 1 : 0; }
+    void drawSpriteRegion(const Sprite&, const SpriteRegionDraw& d) override { draws += d.dst.w > 0 ? 1 : 0; }
     void fillRect(const Rect&, Color) override {}
     void setClipRect(const Rect*) override {}
     void drawText(std::string_view, Vector2, const TextStyle&) override {}

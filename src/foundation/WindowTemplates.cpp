@@ -55,7 +55,9 @@ Text* label(GameObject* parent, const char* name, const std::string& text, FontF
 GameObject* messageBox(GameObject* parent, const char* name, float width) {
     GameObject* box = CreateUiObject(name, parent);
     rectOf(*box).setSize({width, 300});
-    box->AddComponent<Image>()->sprite = Resources::LoadSprite("ui/panel");
+    auto* panel = box->AddComponent<Image>();
+    panel->sprite = Resources::LoadSprite("ui/panel");
+    panel->type = Image::Type::Sliced;
     auto* list = box->AddComponent<VerticalLayoutGroup>();
     list->padding = {70, 70, 70, 70};
     list->spacing = 36;
@@ -67,7 +69,9 @@ GameObject* messageBox(GameObject* parent, const char* name, float width) {
 
 Button* yellowButton(GameObject* parent, const char* name, const char* caption) {
     GameObject* go = CreateUiObject(name, parent);
-    go->AddComponent<Image>()->sprite = Resources::LoadSprite("ui/button_yellow");
+    auto* img = go->AddComponent<Image>();
+    img->sprite = Resources::LoadSprite("ui/button_yellow");
+    img->type = Image::Type::Sliced;
     go->AddComponent<LayoutElement>()->preferredHeight = 150;
     Text* t = label(go, "label", caption, FontFace::RoundBold, 60, kNavy);
     rectOf(t->gameObject()).stretch();

@@ -32,11 +32,21 @@ struct SpriteDraw {
     Color tint = Color::white();
 };
 
+// A part of a sprite drawn into a rectangle, unrotated: the pieces of a sliced image.
+struct SpriteRegionDraw {
+    Rect src;              // the part, in units of the sprite's natural size (0,0 = top left)
+    Rect dst;              // where it lands
+    float rasterScale = 1; // the sprite is rasterised as if drawn whole at this share of its size
+    Color tint = Color::white();
+};
+
 class Renderer {
 public:
     virtual ~Renderer() = default;
     virtual void beginFrame(Color clear) = 0;
     virtual void drawSprite(const Sprite& sprite, const SpriteDraw& draw) = 0;
+    // Pieces cut with one `rasterScale` share one raster and meet without gaps or overlaps.
+    virtual void drawSpriteRegion(const Sprite& sprite, const SpriteRegionDraw& draw) = 0;
     virtual void fillRect(const Rect& rect, Color color) = 0;
     // Limits what is drawn next to `rect` (reference pixels) until changed; nullptr lifts the limit.
     // Every frame begins without one. UI masks (scroll views, partial fills) rely on it.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <sstream>
 
 namespace pellora {
 
@@ -27,8 +28,28 @@ Store& store() {
     return s;
 }
 
-// Reads the size of an SVG picture from its root element: width/height, else the viewBox.
-bool readSvgSize(const fs::path& file, float& width, float& height) {
+// Reads the border insets of `data-slice` (see Sprite.h); false when the value is malformed or
+// the borders overlap.
+bool readSlice(const std::string& value, SpriteData& data) {
+    std::istringstream in(value);
+    std::vector<float> v;
+    float f = 0;
+    while (in >> f)
+        v.push_back(f);
+    in >> std::ws;
+    if (!in.eof() || v.empty() || v.size() > 4 ||
+        std::any_of(v.begin(), v.end(), [](float x) { return x < 0; }))
+        return false;
+    const float top = v[0], right = v.size() > 1 ? v[1] : top, bottom = v.size() > 2 ? v[2] : top,
+                left = v.size() > 3 ? v[3] : right;
+    if (left + right > data.width || top + bottom > data.height) return false;
+    data.border = {left, top, right, bottom};
+    return true;
+}
+
+// Reads the size of an SVG picture from its root element (width/height, else the viewBox) and
+// its slicing borders.
+bool readSvgRoot(const fs::path& file, SpriteData& data) {
     std::ifstream in(file);
     if (!in) return false;
     std::string head(2048, '\0');
@@ -38,15 +59,19 @@ bool readSvgSize(const fs::path& file, float& width, float& height) {
     if (start == std::string::npos) return false;
     std::string tag = head.substr(start, head.find('>', start) - start);
     static const std::regex w(R"re(\swidth="([0-9.]+))re"), h(R"re(\sheight="([0-9.]+))re"),
-        box(R"re(viewBox="\s*[-0-9.]+[\s,]+[-0-9.]+[\s,]+([0-9.]+)[\s,]+([0-9.]+))re");
+        box(R"re(viewBox="\s*[-0-9.]+[\s,]+[-0-9.]+[\s,]+([0-9.]+)[\s,]+([0-9.]+))re"),
+        slice(R"re(\sdata-slice="([^"]*)")re");
     std::smatch m;
     if (std::regex_search(tag, m, box)) {
-        width = std::stof(m[1]);
-        height = std::stof(m[2]);
+        data.width = std::stof(m[1]);
+        data.height = std::stof(m[2]);
     }
-    if (std::regex_search(tag, m, w)) width = std::stof(m[1]);
-    if (std::regex_search(tag, m, h)) height = std::stof(m[1]);
-    return width > 0 && height > 0;
+    if (std::regex_search(tag, m, w)) data.width = std::stof(m[1]);
+    if (std::regex_search(tag, m, h)) data.height = std::stof(m[1]);
+    if (data.width <= 0 || data.height <= 0) return false;
+    if (std::regex_search(tag, m, slice) && !readSlice(m[1], data))
+        Log::warn("sprite {} has an unusable data-slice \"{}\"; it is drawn unsliced", data.path, m[1].str());
+    return true;
 }
 
 Sprite loadFile(const fs::path& file, const std::string& path) {
@@ -54,7 +79,7 @@ Sprite loadFile(const fs::path& file, const std::string& path) {
     data->name = file.stem().string();
     data->path = path;
     data->file = file.string();
-    if (!readSvgSize(file, data->width, data->height)) {
+    if (!readSvgRoot(file, *data)) {
         Log::warn("sprite {} has no readable size in {}", path, data->file);
         return nullptr;
     }

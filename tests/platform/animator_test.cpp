@@ -104,8 +104,8 @@ TEST_F(AnimatorTest, TracksInterpolateLinearlyAndFramesStep) {
     AnimationClip c;
     c.name = "pulse";
     c.loop = true;
-    Sprite a = std::make_shared<SpriteData>(SpriteData{"a", "x/a", "", 10, 10});
-    Sprite b = std::make_shared<SpriteData>(SpriteData{"b", "x/b", "", 10, 10});
+    Sprite a = std::make_shared<SpriteData>(SpriteData{"a", "x/a", "", 10, 10, {}});
+    Sprite b = std::make_shared<SpriteData>(SpriteData{"b", "x/b", "", 10, 10, {}});
     c.frame(0, a).frame(0.25f, b).length = 0.5f;
     c.scaleKey(0, {1, 1, 1}).scaleKey(0.5f, {2, 3, 1});
     c.colorKey(0, Color(1, 0, 0, 1)).colorKey(0.5f, Color(0, 0, 1, 1));

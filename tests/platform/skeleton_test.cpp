@@ -210,8 +210,10 @@ TEST(SkeletonPose, SkinsReplaceAttachmentsAndFallBackToTheDefaultSkin) {
 class RecordingRenderer : public Renderer {
 public:
     std::vector<SpriteDraw> draws;
+    std::vector<SpriteRegionDraw> regionDraws;
     void beginFrame(Color) override {}
     void drawSprite(const Sprite&, const SpriteDraw& d) override { draws.push_back(d); }
+    void drawSpriteRegion(const Sprite&, const SpriteRegionDraw& d) override { regionDraws.push_back(d); }
     void fillRect(const Rect&, Color) override {}
     void setClipRect(const Rect*) override {}
     void drawText(std::string_view, Vector2, const TextStyle&) override {}

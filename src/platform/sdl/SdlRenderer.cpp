@@ -127,6 +127,34 @@ void SdlRenderer::drawSprite(const Sprite& sprite, const SpriteDraw& d) {
     SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -d.rotation, &centre, static_cast<SDL_RendererFlip>(flip));
 }
 
+void SdlRenderer::drawSpriteRegion(const Sprite& sprite, const SpriteRegionDraw& d) {
+    if (!sprite || d.src.w <= 0 || d.src.h <= 0) return;
+    // Snapped to whole output pixels so that neighbouring pieces share their edges exactly.
+    SDL_FRect out = toOutput(d.dst);
+    const float x0 = std::round(out.x), y0 = std::round(out.y);
+    SDL_FRect dst{x0, y0, std::round(out.x + out.w) - x0, std::round(out.y + out.h) - y0};
+    if (dst.w < 1 || dst.h < 1 || dst.x >= outW_ || dst.y >= outH_ || dst.x + dst.w <= 0 ||
+        dst.y + dst.h <= 0)
+        return;
+    const int w = bucket(sprite->width * d.rasterScale * scale_),
+              h = bucket(sprite->height * d.rasterScale * scale_);
+    SDL_Texture* texture = spriteTexture(sprite, w, h);
+    if (!texture) return;
+    // SDL_image keeps the picture's aspect, so the raster may be narrower than asked: cut by its size.
+    int texW = 0, texH = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+    const float kx = texW / sprite->width, ky = texH / sprite->height;
+    const int sx0 = static_cast<int>(std::lround(d.src.x * kx)),
+              sy0 = static_cast<int>(std::lround(d.src.y * ky));
+    const int sx1 = static_cast<int>(std::lround((d.src.x + d.src.w) * kx));
+    const int sy1 = static_cast<int>(std::lround((d.src.y + d.src.h) * ky));
+    if (sx1 <= sx0 || sy1 <= sy0) return;
+    SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+    SDL_SetTextureColorMod(texture, byte(d.tint.r), byte(d.tint.g), byte(d.tint.b));
+    SDL_SetTextureAlphaMod(texture, byte(d.tint.a));
+    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+}
+
 TTF_Font* SdlRenderer::font(FontFace face, int pixelSize) {
     int index = face == FontFace::RoundBold ? 0 : 1;
     auto key = std::make_pair(index, pixelSize);

@@ -3,7 +3,8 @@
 // The 1440 x 2960 reference canvas is letterboxed into the output: one uniform scale, centred,
 // black bars on the long sides. SVG sprites are rasterised by SDL_image at the size drawn,
 // rounded up to steps of about 19% so that tweens that scale a sprite do not rasterise it every
-// frame; textures unused for a few seconds are dropped. Text is rendered by SDL_ttf with the
+// frame; textures unused for a few seconds are dropped. Region draws cut their piece from the
+// whole sprite's raster and land on whole output pixels. Text is rendered by SDL_ttf with the
 // Nanum fonts and cached per line.
 #pragma once
 
@@ -26,6 +27,7 @@ public:
 
     void beginFrame(Color clear) override;
     void drawSprite(const Sprite& sprite, const SpriteDraw& draw) override;
+    void drawSpriteRegion(const Sprite& sprite, const SpriteRegionDraw& draw) override;
     void fillRect(const Rect& rect, Color color) override;
     void setClipRect(const Rect* rect) override;
     void drawText(std::string_view utf8, Vector2 topLeft, const TextStyle& style) override;
