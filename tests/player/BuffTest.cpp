@@ -1,6 +1,7 @@
 // Buffs, boss rewards and poison on the snowman of a running scene.
 #include "RunFixture.h"
 
+#include "enemies/enemyManager.h"
 #include "player/BuffParticleManager.h"
 #include "player/dotDmg.h"
 
@@ -28,6 +29,8 @@ TEST_F(Buffs, TwoBearBlowsOneSecondApartStackUntilTheFirstEnds) {
 
 TEST_F(Buffs, ASecondButterflyLengthensTheRewardInsteadOfStackingIt) {
     startRun();
+    // No monsters: a kill's level-up choice would hold the run paused and the reward with it.
+    gs->EnemyMng()->StopAllCoroutines();
     const float att = player().Att();
     player().getNamedBuff(Boss::boss_butterfly);
     player().getNamedBuff(Boss::boss_butterfly);
@@ -65,6 +68,8 @@ TEST_F(Buffs, BuffsEndingInTheSameFrameKeepTheRestAndRecomputeBothSlots) {
 
 TEST_F(Buffs, TheScarecrowRewardAddsAtLeastFiveHitPointsASecond) {
     startRun();
+    // No monsters: a kill's level-up choice would hold the run paused and the reward with it.
+    gs->EnemyMng()->StopAllCoroutines();
     const float before = player().Hpgen();
     player().getNamedBuff(Boss::boss_scarecrow);
     EXPECT_NEAR(player().Hpgen() - before, 5, 1e-3f);
