@@ -15,6 +15,7 @@
 #include "platform/Label.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "platform/particles/Snowfall.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "player/PlayerCtrl.h"
 #include "player/playerSkillManager.h"
@@ -24,7 +25,6 @@
 #include "run/effManager.h"
 #include "run/pausePopup.h"
 #include "run/runEndPanel.h"
-#include "run/snowfallCtrl.h"
 #include "run/upgradePopup.h"
 #include "run/walkDust.h"
 #include "world/MapManager.h"
@@ -317,9 +317,9 @@ void GameScene::openAdRebirthPanel(std::function<void()> watch, std::function<vo
 void GameScene::blizzard(bool on) {
     if (!snowfall) return;
     if (on)
-        snowfall->setIntensity(1, 1, 0.5f, 0.5f);
+        snowfall->setIntensities(1, 1, 0.5f, 0.5f);
     else
-        snowfall->setIntensity(1, 0, 0, 0);
+        snowfall->setIntensities(1, 0, 0, 0);
 }
 
 void GameScene::preGameOver() {

@@ -27,6 +27,7 @@ class Label;
 class MapManager;
 class ObstacleManager;
 class PlayerCtrl;
+class Snowfall;
 class Transform;
 class UserGameData;
 class clockManager;
@@ -36,7 +37,6 @@ class enemyManager;
 class pausePopup;
 class playerSkillManager;
 class runEndPanel;
-class snowfallCtrl;
 class upgradePopup;
 
 class GameScene : public Behaviour {
@@ -44,7 +44,7 @@ public:
     // ---- Scene references (set by the scene template) -------------------------------------------
     PlayerCtrl* player = nullptr;
     FloatingJoystick* stick = nullptr;
-    snowfallCtrl* snowfall = nullptr;
+    Snowfall* snowfall = nullptr;
     MapManager* mapManager = nullptr;
     enemyManager* enemyMng = nullptr;
     clockManager* clock = nullptr;

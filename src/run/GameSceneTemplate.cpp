@@ -1,6 +1,7 @@
 // The game scene's template. World objects are placed in world units (the camera shows 18 units of
 // height, about 8.8 of width on a portrait phone); screen objects in reference pixels (1440 x 2960,
-// origin top left). Draw order among screen objects: snowfall, night, heads-up display, panels.
+// origin top left). Draw order among screen objects: night, heads-up display, panels; the snowfall
+// is world weather above the field.
 #include "run/GameSceneTemplate.h"
 
 #include "enemies/EnemyProjManager.h"
@@ -11,6 +12,7 @@
 #include "platform/Label.h"
 #include "platform/Resources.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/particles/Snowfall.h"
 #include "platform/physics/CircleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/Tags.h"
@@ -36,7 +38,6 @@
 #include "run/pausePopup.h"
 #include "run/runEndPanel.h"
 #include "run/runTemplates.h"
-#include "run/snowfallCtrl.h"
 #include "run/upgradePanelTemplate.h"
 #include "run/upgradePopup.h"
 #include "world/MapManager.h"
@@ -281,11 +282,8 @@ void buildGameScene(Scene&) {
 
     clockManager* clock = buildClock();
 
-    GameObject* snow = GameObject::Create("snowfall");
-    auto* snowfall = snow->AddComponent<snowfallCtrl>();
-    snowfall->setSpace(DrawSpace::screen);
-    snowfall->setSortingOrder(-20);
-    snowfall->flake = Resources::LoadSprite("sprite/effect/snowflake");
+    // The weather follows the camera over the field.
+    auto* snowfall = GameObject::Create("snowfall")->AddComponent<Snowfall>();
 
     GameObject* sceneObject = GameObject::Create("GameScene");
     auto* gs = sceneObject->AddComponent<GameScene>();
