@@ -12,11 +12,12 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
-#include "platform/Label.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/particles/Snowfall.h"
 #include "platform/ui/FloatingJoystick.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "player/PlayerCtrl.h"
 #include "player/playerSkillManager.h"
 #include "run/clockManager.h"
@@ -80,7 +81,7 @@ void GameScene::Start() {
     player->Blizzard = [this](bool on) { blizzard(on); };
     player->EnemyFrozen = [this](float s) { enemyMng->enemyFrozen(s); };
 
-    if (expFill) expFill->setLocalScale({0, 1, 1});
+    if (expFill) expFill->setFillAmount(0);
     if (pause_) pause_->pauseStart(*this);
     if (upgrade) upgrade->setting(*player, [this] { closeUpgradePanel(); });
 
@@ -138,7 +139,7 @@ void GameScene::levelUp() {
     if (gameOver_) return;
     whenPause();
     lvl += 1;
-    if (lvlText) lvlText->text = "lvl." + std::to_string(lvl);
+    if (lvlText) lvlText->setText("lvl." + std::to_string(lvl));
     if (upgrade) upgrade->levelUpOpen();
 }
 
@@ -159,7 +160,7 @@ void GameScene::getBossKill(float bossCoin) {
     Log::info("보스킬");
     if (bossMark) bossMark->SetActive(true);
     bossKill += 1;
-    if (killText) killText->text = std::to_string(bossKill);
+    if (killText) killText->setText(std::to_string(bossKill));
     getCoin(bossCoin, false);
     player->getExp(gameValues::startBobExp);
     refreshExpBar();
@@ -170,7 +171,7 @@ void GameScene::getCoin(float c, bool isAni) {
     coin += player->Coin() * c;
     // An animated gain leaves the text to the flying icon of the shared currency animation.
     if (isAni) return;
-    if (coinText) coinText->text = std::to_string(std::lrint(coin));
+    if (coinText) coinText->setText(std::to_string(std::lrint(coin)));
 }
 
 void GameScene::getGem() {
@@ -186,8 +187,8 @@ void GameScene::getAp(int val) {
 }
 
 void GameScene::wealthRefresh() {
-    if (gemText) gemText->text = std::to_string(gem);
-    if (apText) apText->text = std::to_string(ap);
+    if (gemText) gemText->setText(std::to_string(gem));
+    if (apText) apText->setText(std::to_string(ap));
     if (gem > 0) gemIcon(true);
     if (ap > 0) apIcon(true);
 }
@@ -203,7 +204,7 @@ void GameScene::apIcon(bool on) {
 }
 
 void GameScene::refreshExpBar() {
-    if (expFill) expFill->setLocalScale({std::fmin(1.0f, player->ExpRate()), 1, 1});
+    if (expFill) expFill->setFillAmount(player->ExpRate());
 }
 
 // ---- Enemy queries ------------------------------------------------------------------------------

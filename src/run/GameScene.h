@@ -23,11 +23,12 @@ class Camera;
 class EnemyProjManager;
 class FloatingJoystick;
 class GameObject;
-class Label;
+class Image;
 class MapManager;
 class ObstacleManager;
 class PlayerCtrl;
 class Snowfall;
+class Text;
 class Transform;
 class UserGameData;
 class clockManager;
@@ -52,16 +53,16 @@ public:
     pausePopup* pause_ = nullptr;
     runEndPanel* endPanel = nullptr;
     // Heads-up display.
-    Transform* expFill = nullptr; // scaled on x by the experience rate
+    Image* expFill = nullptr; // filled by the experience rate
     GameObject* coinIcon = nullptr;
-    Label* coinText = nullptr;
+    Text* coinText = nullptr;
     GameObject* gemIconObj = nullptr;
-    Label* gemText = nullptr;
+    Text* gemText = nullptr;
     GameObject* apIconObj = nullptr;
-    Label* apText = nullptr;
+    Text* apText = nullptr;
     GameObject* bossMark = nullptr;
-    Label* killText = nullptr;
-    Label* lvlText = nullptr;
+    Text* killText = nullptr;
+    Text* lvlText = nullptr;
 
     // The profile of this run; the scene takes BaseManager's when none is given.
     UserGameData* user = nullptr;

@@ -9,7 +9,6 @@
 #include "enemies/enemyTemplates.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
-#include "platform/Label.h"
 #include "platform/Resources.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/particles/Snowfall.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "player/BuffParticleManager.h"
 #include "player/PlayerCtrl.h"
 #include "player/SpetCtrl.h"
@@ -55,6 +55,9 @@ constexpr float cameraSize = 9.f;
 // Canvases: the heads-up display with the stick under it, then the panels.
 constexpr int hudOrder = 10;
 constexpr int panelOrder = 100;
+constexpr Color ink = Color::hex(0x2b3a55);
+constexpr Color coinColor = Color::hex(0xffc52c), gemColor = Color::hex(0xf758a6),
+                apColor = Color::hex(0x38ddb2);
 
 SpriteRenderer* sprite(GameObject* parent, const std::string& name, const std::string& path, Vector3 at,
                        int order, DrawSpace space = DrawSpace::world) {
@@ -75,18 +78,6 @@ SpriteRenderer* screenSprite(GameObject* parent, const std::string& name, const 
     return r;
 }
 
-Label* label(GameObject* parent, const std::string& name, Vector2 at, float size, Color color,
-             TextAlign align, int order, std::string text = {}) {
-    GameObject* o = GameObject::Create(name, parent);
-    o->transform().setLocalPosition(Vector3{at});
-    auto* l = o->AddComponent<Label>();
-    l->style = TextStyle{FontFace::RoundBold, size, color};
-    l->align = align;
-    l->text = std::move(text);
-    l->setSortingOrder(order);
-    return l;
-}
-
 // A UI object of `size` centred on (x, y) in reference pixels.
 GameObject* uiBox(GameObject* parent, const std::string& name, Vector2 centre, Vector2 size) {
     GameObject* o = CreateUiObject(name, parent);
@@ -104,17 +95,35 @@ Image* uiImage(GameObject* parent, const std::string& name, const std::string& p
     return img;
 }
 
+// A text in a box of `size` centred on `centre`: numbers in the rounded face, as all the run's texts.
+Text* uiText(GameObject* parent, const std::string& name, Vector2 centre, Vector2 size, float fontSize,
+             Color color, TextAnchor alignment, std::string text = {}) {
+    auto* t = uiBox(parent, name, centre, size)->AddComponent<Text>();
+    t->font = FontFace::RoundBold;
+    t->fontSize = fontSize;
+    t->color = color;
+    t->alignment = alignment;
+    t->wrap = false;
+    t->setText(std::move(text));
+    return t;
+}
+
 // A panel on its own canvas above the heads-up display: a navy dim over the whole screen that
 // takes every touch (the stick below never feels them) and a white rounded panel; answers the
 // root. What the panel holds may still draw as screen sprites above it (orders 101 and up).
-GameObject* panel(const std::string& name, float height) {
+struct Panel {
+    GameObject* root;
+    GameObject* dim;
+};
+
+Panel panel(const std::string& name, float height) {
     GameObject* root = GameObject::Create(name);
     root->AddComponent<Canvas>()->setSortingOrder(panelOrder);
     GameObject* dim = CreateUiObject("dim", root);
     rectOf(*dim).stretch();
     dim->AddComponent<Image>()->color = Color::hex(0x2b3a55, 0.6f);
     uiImage(root, "panel", "sprite/hud/panel", {720, 1480}, {1100, height});
-    return root;
+    return {root, dim};
 }
 
 PlayerCtrl* buildPlayer(Camera* camera) {
@@ -198,7 +207,7 @@ MapManager* buildMap() {
     return map;
 }
 
-clockManager* buildClock() {
+clockManager* buildClock(GameObject& hudCanvas) {
     GameObject* c = GameObject::Create("clockManager");
     auto* clock = c->AddComponent<clockManager>();
     screenSprite(c, "clock", "sprite/hud/clock", {1300, 250}, 10);
@@ -209,7 +218,7 @@ clockManager* buildClock() {
     static constexpr const char* seasonNames[] = {"spring", "summer", "fall", "winter"};
     for (std::size_t s = 0; s < 4; ++s)
         clock->seasons[s] = Resources::LoadSprite(std::string("sprite/hud/season_") + seasonNames[s]);
-    clock->timeText = label(c, "time", {1300, 345}, 44, Color::hex(0x2b3a55), TextAlign::center, 11);
+    clock->timeText = uiText(&hudCanvas, "time", {1300, 360}, {300, 70}, 50, ink, TextAnchor::MiddleCenter);
 
     GameObject* night = GameObject::Create("nightDark");
     auto* dark = night->AddComponent<nightDarkCtrl>();
@@ -220,35 +229,51 @@ clockManager* buildClock() {
     return clock;
 }
 
-void buildHud(GameScene& gs) {
-    GameObject* hud = GameObject::Create("hud");
-    screenSprite(hud, "expBack", "sprite/hud/bar_back", {720, 80}, 10);
-    SpriteRenderer* fill = screenSprite(hud, "expFill", "sprite/hud/exp_fill", {125, 80}, 11);
-    fill->pivot = {0, 0.5f};
-    gs.expFill = &fill->transform();
-    gs.lvlText = label(hud, "lvl", {130, 120}, 56, Color::hex(0x2b3a55), TextAlign::left, 11, "lvl.1");
-
-    gs.coinIcon = &screenSprite(hud, "coinIcon", "sprite/hud/coin", {110, 250}, 11)->gameObject();
-    gs.coinText = label(hud, "coin", {165, 222}, 56, Color::hex(0x2b3a55), TextAlign::left, 11, "0");
-    gs.gemIconObj = &screenSprite(hud, "gemIcon", "sprite/hud/gem", {110, 350}, 11)->gameObject();
-    gs.gemText = label(hud, "gem", {165, 322}, 56, Color::hex(0x2b3a55), TextAlign::left, 11, "0");
-    gs.apIconObj = &screenSprite(hud, "apIcon", "sprite/hud/ap", {110, 450}, 11)->gameObject();
-    gs.apText = label(hud, "ap", {165, 422}, 56, Color::hex(0x2b3a55), TextAlign::left, 11, "0");
-
-    SpriteRenderer* mark = screenSprite(hud, "bossMark", "sprite/hud/bossmark", {660, 200}, 11);
-    gs.bossMark = &mark->gameObject();
-    gs.killText =
-        label(&mark->gameObject(), "kill", {70, -30}, 56, Color::hex(0x7a3fa0), TextAlign::left, 11, "0");
-    gs.bossMark->SetActive(false);
-
-    // The pause button and the stick share the display's canvas; the stick is the first child, so
-    // every widget above it takes its own touches.
+// The display's canvas, under everything else on the screen but the night; the stick is its first
+// child and fills it, so every widget above the stick takes its own touches.
+GameObject* buildHudCanvas(GameScene& gs) {
     GameObject* ui = GameObject::Create("hudCanvas");
     ui->AddComponent<Canvas>()->setSortingOrder(hudOrder);
     GameObject* stickArea = CreateUiObject("stick", ui);
     rectOf(*stickArea).stretch();
     gs.stick = stickArea->AddComponent<FloatingJoystick>();
-    Image* pause = uiImage(ui, "pause", "sprite/hud/pause", {1340, 470}, {150, 150});
+    return ui;
+}
+
+// One currency: its icon and its count in the currency's colour on a dark pill that keeps the
+// count readable on every season's ground. The row's object is centred on the icon, so flying
+// icons land on it, and showing or hiding it shows or hides the count with it.
+GameObject* currencyRow(GameObject* hud, const std::string& name, const std::string& icon, float y,
+                        Color color, Text*& text) {
+    GameObject* row = uiBox(hud, name + "Row", {110, y}, {90, 90});
+    // Local places below are from the row's top left corner (x 65, y - 45 on the screen).
+    uiImage(row, name + "Back", "ui/box", {165, 45}, {300, 92})->color = Color::hex(0x2b3a55, 0.55f);
+    uiImage(row, name + "Icon", icon, {45, 45}, {90, 90});
+    text = uiText(row, name, {190, 45}, {180, 80}, 60, color, TextAnchor::MiddleLeft, "0");
+    return row;
+}
+
+void buildHud(GameScene& gs, GameObject& ui) {
+    uiImage(&ui, "expBack", "sprite/hud/bar_back", {720, 80}, {1200, 50});
+    Image* fill = uiImage(&ui, "expFill", "sprite/hud/exp_fill", {720, 80}, {1190, 40});
+    fill->type = Image::Type::Filled;
+    fill->fillMethod = Image::FillMethod::Horizontal;
+    fill->fillOrigin = Image::FillOrigin::Left;
+    gs.expFill = fill;
+    gs.lvlText = uiText(&ui, "lvl", {330, 150}, {400, 70}, 56, ink, TextAnchor::MiddleLeft, "lvl.1");
+
+    gs.coinIcon = currencyRow(&ui, "coin", "sprite/hud/coin", 250, coinColor, gs.coinText);
+    gs.gemIconObj = currencyRow(&ui, "gem", "sprite/hud/gem", 360, gemColor, gs.gemText);
+    gs.apIconObj = currencyRow(&ui, "ap", "sprite/hud/ap", 470, apColor, gs.apText);
+
+    Image* mark = uiImage(&ui, "bossMark", "sprite/hud/bossmark", {660, 220}, {120, 70});
+    gs.bossMark = &mark->gameObject();
+    gs.killText = uiText(gs.bossMark, "kill", {200, 35}, {160, 70}, 60, Color::hex(0x7a3fa0),
+                         TextAnchor::MiddleLeft, "0");
+    gs.bossMark->SetActive(false);
+
+    // Thumb-sized: a 160-pixel target under the clock.
+    Image* pause = uiImage(&ui, "pause", "sprite/hud/pause", {1320, 520}, {160, 160});
     pause->gameObject().AddComponent<Button>()->onClick.AddListener([&gs] {
         if (gs.StagePlay() && !gs.Pause()) gs.openPause();
     });
@@ -280,35 +305,41 @@ void buildGameScene(Scene&) {
     enemies->AddComponent<playerSkillManager>();
     enemies->AddComponent<dmgFontManager>();
 
-    clockManager* clock = buildClock();
+    GameObject* sceneObject = GameObject::Create("GameScene");
+    auto* gs = sceneObject->AddComponent<GameScene>();
+    GameObject* hudCanvas = buildHudCanvas(*gs);
+    clockManager* clock = buildClock(*hudCanvas);
 
     // The weather follows the camera over the field.
     auto* snowfall = GameObject::Create("snowfall")->AddComponent<Snowfall>();
 
-    GameObject* sceneObject = GameObject::Create("GameScene");
-    auto* gs = sceneObject->AddComponent<GameScene>();
     gs->player = player;
     gs->snowfall = snowfall;
     gs->mapManager = map;
     gs->enemyMng = enemyMng;
     gs->clock = clock;
-    buildHud(*gs);
+    buildHud(*gs, *hudCanvas);
 
-    GameObject* up = panel("upgradePopup", 1580);
-    label(up, "title", {720, 800}, 96, Color::hex(0x2b3a55), TextAlign::center, 102, "레벨 업!");
+    GameObject* up = panel("upgradePopup", 1580).root;
+    uiText(up, "title", {720, 850}, {900, 130}, 96, ink, TextAnchor::MiddleCenter, "레벨 업!");
     gs->upgrade = buildUpgradePage(*up);
 
-    GameObject* pauseRoot = panel("pausePopup", 700);
-    label(pauseRoot, "title", {720, 1300}, 96, Color::hex(0x2b3a55), TextAlign::center, 102, "일시정지");
-    label(pauseRoot, "hint", {720, 1560}, 52, Color::hex(0x2b3a55), TextAlign::center, 102, "탭하여 계속");
+    // The pause panel: a tap anywhere on it resumes.
+    const Panel pausePanel = panel("pausePopup", 700);
+    GameObject* pauseRoot = pausePanel.root;
+    uiText(pauseRoot, "title", {720, 1380}, {900, 130}, 96, ink, TextAnchor::MiddleCenter, "일시정지");
+    uiText(pauseRoot, "hint", {720, 1590}, {900, 80}, 52, ink, TextAnchor::MiddleCenter, "탭하여 계속");
     gs->pause_ = pauseRoot->AddComponent<pausePopup>();
+    pausePanel.dim->AddComponent<Button>()->onClick.AddListener([p = gs->pause_] { p->pauseResume(); });
 
-    GameObject* end = panel("runEndPanel", 1500);
+    GameObject* end = panel("runEndPanel", 1500).root;
     auto* endPanel = end->AddComponent<runEndPanel>();
-    endPanel->totals = label(end, "totals", {720, 900}, 64, Color::hex(0x2b3a55), TextAlign::center, 102);
-    screenSprite(end, "lobbyButton", "sprite/hud/button", {720, 2000}, 102);
-    label(end, "lobbyText", {720, 1965}, 64, Color::white(), TextAlign::center, 103, "로비로");
-    endPanel->lobbyButton = {420, 1910, 600, 180};
+    endPanel->totals = uiText(end, "totals", {720, 1250}, {1000, 900}, 64, ink, TextAnchor::MiddleCenter);
+    endPanel->totals->lineSpacing = 1.1f;
+    Image* lobby = uiImage(end, "lobbyButton", "sprite/hud/button", {720, 2000}, {600, 180});
+    uiText(&lobby->gameObject(), "lobbyText", {300, 90}, {600, 180}, 64, Color::white(),
+           TextAnchor::MiddleCenter, "로비로");
+    lobby->gameObject().AddComponent<Button>()->onClick.AddListener([endPanel] { endPanel->goHome(); });
     end->SetActive(false);
     gs->endPanel = endPanel;
 }

@@ -2,9 +2,9 @@
 #include "run/clockManager.h"
 
 #include "foundation/UserGameData.h"
-#include "platform/Label.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Transform.h"
+#include "platform/ui/Text.h"
 #include "run/GameScene.h"
 #include "run/nightDarkCtrl.h"
 
@@ -77,7 +77,7 @@ void clockManager::refreshTimeText() {
     const int second = static_cast<int>(recordTime);
     if (!timeText || second == shownSecond) return;
     shownSecond = second;
-    timeText->text = UserGameData::getLifeTime(recordTime, false);
+    timeText->setText(UserGameData::getLifeTime(recordTime, false));
 }
 
 } // namespace pellora

@@ -20,7 +20,7 @@
 namespace pellora {
 
 class GameScene;
-class Label;
+class Text;
 class SpriteRenderer;
 class Transform;
 class nightDarkCtrl;
@@ -30,7 +30,7 @@ public:
     static constexpr int date = 120;
 
     // Scene references (set by the scene template).
-    Label* timeText = nullptr;
+    Text* timeText = nullptr;
     Transform* clockHand = nullptr;
     SpriteRenderer* seasonPicture = nullptr;
     std::array<Sprite, 4> seasons{}; // indexed by season

@@ -27,13 +27,12 @@ void pausePopup::pauseResume() {
 }
 
 void pausePopup::Update() {
-    const Input& in = Engine::get().input();
+    // The frame that opened the panel may still hold the Escape that opened it.
     if (!opened) {
         opened = true;
         return;
     }
-    const bool tapped = in.touchCount() > 0 && in.GetTouch(0).phase == TouchPhase::Began;
-    if (tapped || in.GetKeyDown(Key::Escape)) pauseResume();
+    if (Engine::get().input().GetKeyDown(Key::Escape)) pauseResume();
 }
 
 } // namespace pellora

@@ -1,6 +1,6 @@
 // pausePopup: the run's pause panel. The pause button (or Escape) opens it and pauses the run; a
-// tap (or Escape again) resumes. The full panel (sound options, damage-number switch, learned
-// skills, exit and the resume countdown) comes with the run popups.
+// tap on it (its dim is a button) or Escape again resumes. The full panel (sound options, damage-number
+// switch, learned skills, exit and the resume countdown) comes with the run popups.
 #pragma once
 
 #include "platform/Component.h"

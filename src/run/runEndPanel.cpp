@@ -7,8 +7,8 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
-#include "platform/Label.h"
 #include "platform/Log.h"
+#include "platform/ui/Text.h"
 
 #include <fmt/format.h>
 
@@ -18,13 +18,13 @@ void runEndPanel::resultInit(float time, int coin, int gem, int ap, int mob, int
     gameObject().SetActive(true);
     leaving = false;
     if (!totals) return;
-    totals->text = fmt::format("기  록\n{}\n\n코인 {}\n젬 {}\nap {}\n처치 {}  보스 {}  유물 {}",
-                               UserGameData::getLifeTime(time, false), coin, gem, ap, mob, boss, arti);
+    totals->setText(fmt::format("기  록\n{}\n\n코인 {}\n젬 {}\nap {}\n처치 {}  보스 {}  유물 {}",
+                                UserGameData::getLifeTime(time, false), coin, gem, ap, mob, boss, arti));
 }
 
 const std::string& runEndPanel::Totals() const {
     static const std::string none;
-    return totals ? totals->text : none;
+    return totals ? totals->text() : none;
 }
 
 void runEndPanel::goHome() {
@@ -40,13 +40,7 @@ void runEndPanel::goHome() {
 }
 
 void runEndPanel::Update() {
-    const Input& in = Engine::get().input();
-    if (in.GetKeyDown(Key::Return)) {
-        goHome();
-        return;
-    }
-    for (const Touch& t : in.touches())
-        if (t.phase == TouchPhase::Began && lobbyButton.contains(t.position)) goHome();
+    if (Engine::get().input().GetKeyDown(Key::Return)) goHome();
 }
 
 } // namespace pellora

@@ -4,21 +4,19 @@
 #pragma once
 
 #include "platform/Component.h"
-#include "platform/Math.h"
 
 #include <string>
 
 namespace pellora {
 
-class Label;
+class Text;
 
 class runEndPanel : public Behaviour {
 public:
-    Label* totals = nullptr; // template references
-    Rect lobbyButton{};      // the button's area, reference pixels
+    Text* totals = nullptr; // template reference
 
     void resultInit(float time, int coin, int gem, int ap, int mob, int boss, int arti);
-    // Back to the lobby (the button).
+    // Back to the lobby (the "로비로" button, or Return).
     void goHome();
     const std::string& Totals() const;
 
