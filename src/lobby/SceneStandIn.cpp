@@ -13,7 +13,9 @@
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/Label.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace pellora {
 
@@ -23,7 +25,7 @@ void SceneStandIn::Start() {
     if (!DataManager::LoadTableData()) {
         Log::error("the data tables cannot be read; the game cannot start");
         if (GameObject* status = GameObject::Find("status"))
-            if (auto* label = status->GetComponent<Label>()) label->text = "데이터를 읽을 수 없습니다";
+            if (auto* text = status->GetComponent<Text>()) text->setText("데이터를 읽을 수 없습니다");
         asked_ = true;
         return;
     }
@@ -71,13 +73,21 @@ void SceneStandIn::build(Scene&, SceneNum self, SceneNum next, const std::string
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->backgroundColor = Color::hex(0xbcd9f0);
 
-    auto addLabel = [](const std::string& name, const std::string& text, float y, float size, FontFace face,
-                       Color color) {
-        GameObject* o = GameObject::Create(name);
-        o->transform().setPosition({kReferenceWidth / 2, y});
-        auto* label = o->AddComponent<Label>();
-        label->text = text;
-        label->style = TextStyle{face, size, color};
+    GameObject* canvas = GameObject::Create("standInCanvas");
+    canvas->AddComponent<Canvas>();
+    auto addLabel = [canvas](const std::string& name, const std::string& text, float y, float size, FontFace face,
+                             Color color) {
+        GameObject* o = CreateUiObject(name, canvas);
+        RectTransform& rt = rectOf(*o);
+        rt.setAnchor({0, 0});
+        rt.setSize({kReferenceWidth, size * 1.6f});
+        rt.setAnchoredPosition({kReferenceWidth / 2, y});
+        auto* label = o->AddComponent<Text>();
+        label->setText(text);
+        label->font = face;
+        label->fontSize = size;
+        label->color = color;
+        label->alignment = TextAnchor::MiddleCenter;
     };
     addLabel("title", "Pellora", 1000, 200, FontFace::RoundBold, Color::hex(0x2b3a55));
     addLabel("sceneName", std::string(EnumHelper::EnumToString(self)), 1300, 72, FontFace::RoundBold,
