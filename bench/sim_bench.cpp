@@ -1,0 +1,140 @@
+// Simulator benchmark: the cost of a whole simulated run (seed 1, the bot playing from the first
+// frame to the snowman's death) and of the busiest run frame the issue names: every monster kind
+// at its cap of 21 alive around the snowman, 200 of the snowman's shots and 100 enemy shots in
+// flight. The busy frame's snowman cannot be hurt; before each timed frame (outside the timing)
+// the crowd and both kinds of shots are topped back up, so every timed frame carries the full load.
+#include "enemies/EnSkillControl.h"
+#include "enemies/EnemyProjManager.h"
+#include "enemies/MobControl.h"
+#include "enemies/enemyManager.h"
+#include "foundation/BaseManager.h"
+#include "foundation/DataManager.h"
+#include "foundation/UserGameData.h"
+#include "platform/Backend.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "player/BaseProjControl.h"
+#include "player/PlayerCtrl.h"
+#include "player/playerSkillManager.h"
+#include "run/GameScene.h"
+#include "run/GameSceneTemplate.h"
+#include "run/runSimulator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+
+using namespace pellora;
+
+namespace {
+
+constexpr int enemyShotLoad = 100;
+constexpr int playerShotLoad = 200;
+
+struct BusyRun {
+    std::unique_ptr<Engine> engine;
+    GameScene* gs = nullptr;
+
+    BusyRun() {
+        Log::setConsoleLevel(LogLevel::error);
+        engine = std::make_unique<Engine>(makeHeadlessBackend(), EngineOptions{1.0 / 60, 11});
+        Resources::setDataDir(PELLORA_DEFAULT_DATA_DIR);
+        DataManager::LoadTableData();
+        DataManager::loadCatalogs();
+        BaseManager::userGameData = std::make_unique<UserGameData>();
+        engine->scenes().registerScene(3, "GameScene", buildGameScene);
+        engine->scenes().LoadScene(3);
+        engine->step();
+        if (GameObject* holder = GameObject::Find("GameScene")) gs = holder->GetComponent<GameScene>();
+        if (gs) gs->Player()->IsInvinc(true);
+    }
+    ~BusyRun() {
+        engine.reset();
+        BaseManager::userGameData.reset();
+        Resources::clear();
+        DataManager::clear();
+    }
+
+    int playerShots() const {
+        int n = 0;
+        for (BaseProjControl* p : gs->SkillMng()->ShotSkillList())
+            n += p->IsUse() ? 1 : 0;
+        return n;
+    }
+
+    void topUp() {
+        enemyManager& enemies = *gs->EnemyMng();
+        std::array<int, enemyManager::kindCount> alive{};
+        for (MobControl* m : enemies.EnemyList())
+            if (m->IsUse()) alive[static_cast<std::size_t>(m->getType())] += 1;
+        for (int k = 0; k < enemyManager::kindCount; ++k)
+            for (int n = alive[static_cast<std::size_t>(k)]; n < enemyManager::maxPerKind; ++n)
+                enemies.makeEnemySet(static_cast<Mob>(k));
+        int flying = 0;
+        for (EnSkillControl* s : gs->EnProjMng()->EnProjList())
+            flying += s->IsUse() ? 1 : 0;
+        const Vector3 at = gs->Player()->transform().position();
+        for (; flying < enemyShotLoad; ++flying) {
+            EnSkillControl* s = gs->EnProjMng()->makeEnProj(EnShot::fireball, 1);
+            if (!s) return;
+            s->transform().setPosition(at + Vector3{Random::insideUnitCircle() * 8});
+            s->operation(Random::Range(0.0f, 360.0f));
+        }
+        // The snowman's shots: piercing icicles (they fly through the crowd for their whole life)
+        // and snowballs, thrown outwards from the snowman in every direction.
+        static constexpr std::array kinds{SkillKeyList::icicle, SkillKeyList::snowball};
+        for (int n = playerShots(), i = 0; n < playerShotLoad; ++n, ++i) {
+            BaseProjControl* p = gs->SkillMng()->getPrej(kinds[static_cast<std::size_t>(i) % kinds.size()]);
+            if (!p) return;
+            p->transform().setPosition(at);
+            p->setTarget(at + Vector3{Random::insideUnitCircle()}, 0, false);
+            p->repeatInit(1, 1, 1, 3);
+        }
+    }
+};
+
+void BM_BusyRunFrame(benchmark::State& state) {
+    BusyRun run;
+    if (!run.gs) {
+        state.SkipWithError("the run did not start");
+        return;
+    }
+    for (int i = 0; i < 240; ++i) { // let the crowd close in on the snowman
+        run.topUp();
+        run.engine->step();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        run.topUp();
+        state.ResumeTiming();
+        run.engine->step();
+    }
+    std::size_t monsters = 0, shots = 0;
+    for (MobControl* m : run.gs->EnemyMng()->EnemyList())
+        monsters += m->IsUse() ? 1 : 0;
+    for (EnSkillControl* s : run.gs->EnProjMng()->EnProjList())
+        shots += s->IsUse() ? 1 : 0;
+    state.counters["monsters"] = static_cast<double>(monsters);
+    state.counters["enemyShots"] = static_cast<double>(shots);
+    state.counters["playerShots"] = static_cast<double>(run.playerShots());
+}
+BENCHMARK(BM_BusyRunFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void BM_WholeSimulatedRun(benchmark::State& state) {
+    Log::setConsoleLevel(LogLevel::error);
+    runSimulator sim;
+    SimSummary last;
+    for (auto _ : state)
+        last = sim.run(1);
+    state.counters["gameSeconds"] = last.survivalSeconds;
+    state.counters["frames"] = static_cast<double>(last.frames);
+}
+BENCHMARK(BM_WholeSimulatedRun)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+BENCHMARK_MAIN();
