@@ -8,6 +8,8 @@
 #include "foundation/BaseManager.h"
 #include "foundation/SoundManager.h"
 #include "foundation/UserGameData.h"
+#include "foundation/WindowManager.h"
+#include "foundation/coingenerator.h"
 #include "foundation/gameValues.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -89,9 +91,21 @@ void GameScene::Start() {
     blizzard(false);
     StartCoroutine(movement());
     enemyMng->startMakeEnemy();
+    if (coingenerator* flying = currencyAnimation()) flying->RefreshFollowCost = [this] { wealthRefresh(); };
 
     user->PlayCount(user->PlayCount() + 1);
     stagePlay = true;
+}
+
+coingenerator* GameScene::currencyAnimation() {
+    WindowManager* windows = WindowManager::instance();
+    return windows ? windows->Win_coinGenerator : nullptr;
+}
+
+void GameScene::OnDestroy() {
+    // The shared animation outlives the run: icons still flying must not call back into it.
+    if (!WindowManager::exists()) return;
+    if (coingenerator* flying = currencyAnimation()) flying->RefreshFollowCost = nullptr;
 }
 
 void GameScene::Update() {
@@ -170,20 +184,23 @@ void GameScene::getCoin(float c, bool isAni) {
     if (gameOver_) return;
     coin += player->Coin() * c;
     // An animated gain leaves the text to the flying icon of the shared currency animation.
-    if (isAni) return;
+    if (isAni) {
+        flyTo(coinIcon, currency::coin);
+        return;
+    }
     if (coinText) coinText->setText(std::to_string(std::lrint(coin)));
 }
 
 void GameScene::getGem() {
     if (gameOver_) return;
     gem += 1;
-    wealthRefresh();
+    flyTo(gemIconObj, currency::gem);
 }
 
 void GameScene::getAp(int val) {
     if (gameOver_) return;
     ap += val;
-    wealthRefresh();
+    flyTo(apIconObj, currency::ap);
 }
 
 void GameScene::wealthRefresh() {
@@ -201,6 +218,15 @@ void GameScene::gemIcon(bool on) {
 void GameScene::apIcon(bool on) {
     if (apIconObj) apIconObj->SetActive(on);
     if (apText) apText->gameObject().SetActive(on);
+}
+
+void GameScene::flyTo(GameObject* icon, currency cur) {
+    coingenerator* flying = currencyAnimation();
+    if (!flying || !icon) {
+        wealthRefresh();
+        return;
+    }
+    flying->getDirect(icon->transform().position(), cur, 1);
 }
 
 void GameScene::refreshExpBar() {

@@ -11,6 +11,7 @@
 // sequence, dust, cross-fades) go on.
 #pragma once
 
+#include "foundation/Enums.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -32,6 +33,7 @@ class Text;
 class Transform;
 class UserGameData;
 class clockManager;
+class coingenerator;
 class dmgFontManager;
 class effManager;
 class enemyManager;
@@ -70,6 +72,7 @@ public:
     void Start() override;
     // Escape opens the pause panel, as the pause button does.
     void Update() override;
+    void OnDestroy() override;
 
     // ---- Read-only views for the other run parts -----------------------------------------------
     PlayerCtrl* Player() const { return player; }
@@ -127,6 +130,11 @@ public:
 private:
     Routine movement();
     void refreshExpBar();
+    // One icon of `cur` flies from the currency animation to `icon`; wealthRefresh runs when it
+    // lands. Without the shared windows the display refreshes at once.
+    void flyTo(GameObject* icon, currency cur);
+    // The shared flying-currency animation, when the shared windows exist.
+    static coingenerator* currencyAnimation();
 
     ObstacleManager* obtMng = nullptr;
     EnemyProjManager* enProjMng = nullptr;

@@ -2,6 +2,8 @@
 // that a tap resumes, and the end panel's way back.
 #include "RunFixture.h"
 
+#include "foundation/WindowManager.h"
+
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "run/pausePopup.h"
@@ -30,6 +32,43 @@ TEST_F(Display, CountsLevelAndBossMarkShowWhatTheRunEarned) {
     gs->levelUp();
     EXPECT_EQ(gs->lvlText->text(), "lvl.2");
 }
+
+struct Earning {
+    const char* what;
+    void (*earn)(GameScene&);
+    Text* GameScene::*text;
+    GameObject* GameScene::*icon;
+    const char* shown;
+};
+
+class FlyingEarnings : public RunFixture, public ::testing::WithParamInterface<Earning> {};
+
+// With the shared windows a gem or ap flies to its icon; the count and the icon appear when it lands.
+TEST_P(FlyingEarnings, ShowOnTheDisplayWhenTheIconLands) {
+    const Earning& e = GetParam();
+    startRun(1, [this](UserGameData&) {
+        // The shared windows are made in a first scene and outlive it, as at start-up.
+        engine->scenes().registerScene(0, "LogoScene", [](Scene&) {});
+        engine->scenes().LoadScene(0);
+        engine->step();
+        registerWindowTemplates();
+        ASSERT_NE(WindowManager::instance(), nullptr);
+        ASSERT_TRUE(WindowManager::instance()->LoadWin());
+    });
+    e.earn(*gs);
+    frames(2);
+    EXPECT_EQ((gs->*e.text)->text(), "0") << e.what;
+    EXPECT_FALSE((gs->*e.icon)->activeSelf()) << e.what;
+    seconds(1);
+    EXPECT_EQ((gs->*e.text)->text(), e.shown) << e.what;
+    EXPECT_TRUE((gs->*e.icon)->activeSelf()) << e.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, FlyingEarnings,
+                         ::testing::Values(Earning{"gem", [](GameScene& g) { g.getGem(); },
+                                                   &GameScene::gemText, &GameScene::gemIconObj, "1"},
+                                           Earning{"ap", [](GameScene& g) { g.getAp(3); }, &GameScene::apText,
+                                                   &GameScene::apIconObj, "3"}));
 
 TEST_F(Display, ATapOnThePausePanelResumesTheRun) {
     startRun();
