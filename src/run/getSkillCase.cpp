@@ -2,9 +2,9 @@
 #include "run/getSkillCase.h"
 
 #include "foundation/DataManager.h"
-#include "platform/Label.h"
 #include "platform/Log.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 #include <string>
 
@@ -21,8 +21,8 @@ void getSkillCase::Init(SkillKeyList skill, int lvl) {
         return;
     }
     if (text)
-        text->text =
-            DataManager::GetSkill<std::string>(skill, SkillValData::skill) + "\nlvl." + std::to_string(lvl);
+        text->setText(DataManager::GetSkill<std::string>(skill, SkillValData::skill) + "\nlvl." +
+                      std::to_string(lvl));
 }
 
 } // namespace pellora

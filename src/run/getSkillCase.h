@@ -7,14 +7,14 @@
 
 namespace pellora {
 
-class Label;
-class SpriteRenderer;
+class Image;
+class Text;
 
 class getSkillCase : public Behaviour {
 public:
     // Set by the template.
-    SpriteRenderer* icon = nullptr;
-    Label* text = nullptr;
+    Image* icon = nullptr;
+    Text* text = nullptr;
 
     void Init(SkillKeyList skill, int lvl);
 };

@@ -2,9 +2,9 @@
 #include "run/upBtn_instance.h"
 
 #include "foundation/DataManager.h"
-#include "platform/Label.h"
 #include "platform/Log.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace pellora {
 
@@ -24,15 +24,15 @@ void upBtn_instance::setBtn(SkillKeyList sk, int lvl, std::function<void(SkillKe
         Log::error("upBtn_instance: skill table not loaded");
         return;
     }
-    if (nameText) nameText->text = DataManager::GetSkill<std::string>(sk, SkillValData::skill);
+    if (nameText) nameText->setText(DataManager::GetSkill<std::string>(sk, SkillValData::skill));
     if (icon) {
         const auto& icons = DataManager::Skillicon();
         const auto it = icons.find(sk);
         icon->sprite = it != icons.end() ? it->second : Sprite{};
     }
-    if (lvlText) lvlText->text = "Lvl." + std::to_string(lvl + 1);
+    if (lvlText) lvlText->setText("Lvl." + std::to_string(lvl + 1));
     if (explainText)
-        explainText->text = lineBreaks(DataManager::GetSkill<std::string>(sk, SkillValData::explain));
+        explainText->setText(lineBreaks(DataManager::GetSkill<std::string>(sk, SkillValData::explain)));
 }
 
 void upBtn_instance::selectSkill() {

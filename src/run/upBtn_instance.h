@@ -1,30 +1,27 @@
 // upBtn_instance: one of the level-up panel's three choice buttons. setBtn fills it with a key
 // (its icon, its name from the skill table, "Lvl." and the level the choice leads to, and its
 // explanation with the table's "\n" marks turned into line breaks); selectSkill, bound to its
-// press, raises the key through `btnFunction` and then runs `close`. `area` is the button's tap
-// rectangle in reference pixels.
+// Button's click, raises the key through `btnFunction` and then runs `close`.
 #pragma once
 
 #include "foundation/Enums.h"
 #include "platform/Component.h"
-#include "platform/Math.h"
 
 #include <functional>
 #include <string>
 
 namespace pellora {
 
-class Label;
-class SpriteRenderer;
+class Image;
+class Text;
 
 class upBtn_instance : public Behaviour {
 public:
     // Set by the panel's template.
-    SpriteRenderer* icon = nullptr;
-    Label* nameText = nullptr;
-    Label* lvlText = nullptr;
-    Label* explainText = nullptr;
-    Rect area{};
+    Image* icon = nullptr;
+    Text* nameText = nullptr;
+    Text* lvlText = nullptr;
+    Text* explainText = nullptr;
 
     void setBtn(SkillKeyList sk, int lvl, std::function<void(SkillKeyList)> BtnFunction,
                 std::function<void()> close);

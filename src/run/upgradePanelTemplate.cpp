@@ -1,15 +1,20 @@
-// The level-up choice page: a light behind the title and three cards stacked down the panel,
-// each a thumb-sized tap area at the bottom half of the screen.
+// The level-up choice page, on the panel's canvas: a light turning behind the title and three
+// cards stacked down the panel, each a thumb-sized button at the bottom half of the screen with
+// the key's icon, name, level and explanation. Positions are reference pixels from the top left.
 #include "run/upgradePanelTemplate.h"
 
 #include "platform/GameObject.h"
-#include "platform/Label.h"
 #include "platform/Resources.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "run/upBtn_instance.h"
 #include "run/upgradePopup.h"
 
 #include <string>
+#include <vector>
 
 namespace pellora {
 
@@ -19,51 +24,68 @@ constexpr Color ink = Color::hex(0x2b3a55);
 constexpr float cardWidth = 1000, cardHeight = 340;
 constexpr float cardTop[] = {1150, 1530, 1910};
 
-SpriteRenderer* screenPicture(GameObject* parent, const std::string& name, const std::string& path,
-                              Vector2 at, Vector2 size, int order) {
-    GameObject* o = GameObject::Create(name, parent);
-    o->transform().setLocalPosition(Vector3{at});
-    auto* r = o->AddComponent<SpriteRenderer>();
-    r->sprite = Resources::LoadSprite(path);
-    r->size = size;
-    r->setSortingOrder(order);
-    r->setSpace(DrawSpace::screen);
-    return r;
+// A UI object of `size` whose top left corner is `topLeft`, within `parent`'s top left corner.
+GameObject* box(GameObject* parent, const std::string& name, Vector2 topLeft, Vector2 size) {
+    GameObject* o = CreateUiObject(name, parent);
+    RectTransform& rt = rectOf(*o);
+    rt.setAnchor({0, 0});
+    rt.setPivot({0, 0});
+    rt.setSize(size);
+    rt.setAnchoredPosition(topLeft);
+    return o;
 }
 
-Label* text(GameObject* parent, const std::string& name, Vector2 at, float size, TextAlign align,
-            FontFace font) {
-    GameObject* o = GameObject::Create(name, parent);
-    o->transform().setLocalPosition(Vector3{at});
-    auto* l = o->AddComponent<Label>();
-    l->style = TextStyle{font, size, ink};
-    l->align = align;
-    l->setSortingOrder(104);
-    return l;
+Text* text(GameObject* parent, const std::string& name, Vector2 topLeft, Vector2 size, float fontSize,
+           FontFace font, TextAnchor alignment, bool wrap) {
+    auto* t = box(parent, name, topLeft, size)->AddComponent<Text>();
+    t->font = font;
+    t->fontSize = fontSize;
+    t->color = ink;
+    t->alignment = alignment;
+    t->wrap = wrap;
+    return t;
 }
 
 upBtn_instance* card(GameObject* page, std::size_t i) {
-    const float top = cardTop[i];
-    const float left = 720 - cardWidth / 2;
-    GameObject* o = GameObject::Create("upBtn" + std::to_string(i), page);
+    GameObject* o =
+        box(page, "upBtn" + std::to_string(i), {720 - cardWidth / 2, cardTop[i]}, {cardWidth, cardHeight});
+    o->AddComponent<Image>()->sprite = Resources::LoadSprite("sprite/hud/choice_card");
     auto* btn = o->AddComponent<upBtn_instance>();
-    screenPicture(o, "card", "sprite/hud/choice_card", {720, top + cardHeight / 2}, {cardWidth, cardHeight},
-                  102);
-    btn->icon = screenPicture(o, "icon", "", {left + 130, top + cardHeight / 2 - 10}, {190, 190}, 103);
-    btn->nameText = text(o, "name", {left + 260, top + 40}, 64, TextAlign::left, FontFace::RoundBold);
+    o->AddComponent<Button>()->onClick.AddListener([btn] { btn->selectSkill(); });
+
+    btn->icon = box(o, "icon", {40, 65}, {190, 190})->AddComponent<Image>();
+    btn->icon->raycastTarget = false;
+    btn->icon->preserveAspect = true;
+    btn->nameText =
+        text(o, "name", {260, 30}, {520, 90}, 64, FontFace::RoundBold, TextAnchor::MiddleLeft, false);
     btn->lvlText =
-        text(o, "lvl", {left + cardWidth - 50, top + 46}, 54, TextAlign::right, FontFace::RoundBold);
-    btn->explainText = text(o, "explain", {left + 260, top + 140}, 46, TextAlign::left, FontFace::Gothic);
-    btn->area = {left, top, cardWidth, cardHeight};
+        text(o, "lvl", {780, 30}, {180, 90}, 54, FontFace::RoundBold, TextAnchor::MiddleRight, false);
+    btn->explainText =
+        text(o, "explain", {260, 135}, {700, 180}, 46, FontFace::Gothic, TextAnchor::UpperLeft, true);
     return btn;
 }
 
 } // namespace
 
 upgradePopup* buildUpgradePage(GameObject& panelRoot) {
-    SpriteRenderer* light =
-        screenPicture(&panelRoot, "light", "sprite/hud/levelup_light", {720, 860}, {620, 620}, 101);
-    GameObject* page = GameObject::Create("choicePage", &panelRoot);
+    // The light sits right over the panel's background, under the title and the cards, and turns
+    // about its centre.
+    std::vector<Transform*> above;
+    for (Transform* child : panelRoot.transform().children())
+        if (child->gameObject().name() != "dim" && child->gameObject().name() != "panel")
+            above.push_back(child);
+    GameObject* light = CreateUiObject("light", &panelRoot);
+    RectTransform& lr = rectOf(*light);
+    lr.setAnchor({0, 0});
+    lr.setSize({620, 620});
+    lr.setAnchoredPosition({720, 860});
+    auto* glow = light->AddComponent<Image>();
+    glow->sprite = Resources::LoadSprite("sprite/hud/levelup_light");
+    glow->raycastTarget = false;
+    for (Transform* t : above)
+        t->SetAsLastSibling();
+
+    GameObject* page = box(&panelRoot, "choicePage", {0, 0}, {0, 0});
     auto* popup = panelRoot.AddComponent<upgradePopup>();
     popup->light = &light->transform();
     popup->choicePage = page;

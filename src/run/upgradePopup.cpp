@@ -2,9 +2,7 @@
 #include "run/upgradePopup.h"
 
 #include "foundation/EnumHelper.h"
-#include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/Input.h"
 #include "platform/Random.h"
 #include "player/PlayerCtrl.h"
 #include "run/upBtn_instance.h"
@@ -21,7 +19,6 @@ void upgradePopup::setting(PlayerCtrl& p, std::function<void()> c) {
 
 void upgradePopup::levelUpOpen() {
     openCount += 1;
-    opened = false;
     gameObject().SetActive(true);
     if (choicePage) choicePage->SetActive(true);
     suggest();
@@ -76,20 +73,6 @@ void upgradePopup::pressThrowBtn() {
 
 void upgradePopup::Update() {
     if (light) light->setLocalRotation(light->localRotation() + 2);
-    // The frame that opened the panel may still carry the tap that caused it; wait for a fresh one.
-    if (!opened) {
-        opened = true;
-        return;
-    }
-    const Input& in = Engine::get().input();
-    for (const Touch& t : in.touches()) {
-        if (t.phase != TouchPhase::Began) continue;
-        for (std::size_t j = 0; j < offered.size(); ++j) {
-            if (!upBtns[j] || !upBtns[j]->area.contains(t.position)) continue;
-            choose(j);
-            return;
-        }
-    }
 }
 
 } // namespace pellora

@@ -40,7 +40,7 @@ public:
     int OpenCount() const { return openCount; }
     // The keys the open panel offers, in button order.
     const std::vector<SkillKeyList>& Offered() const { return offered; }
-    // Takes the offer of button `i` as a press would (the bot and tests choose this way).
+    // Takes the offer of button `i` as its press does (the bot chooses this way).
     void choose(std::size_t i);
 
     void Update() override;
@@ -53,7 +53,6 @@ private:
     std::vector<SkillKeyList> candidates;
     std::vector<SkillKeyList> offered;
     int openCount = 0;
-    bool opened = false;
 };
 
 } // namespace pellora

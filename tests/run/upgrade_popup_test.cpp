@@ -3,8 +3,11 @@
 #include "RunFixture.h"
 
 #include "foundation/EnumHelper.h"
-#include "platform/Label.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "run/getSkillCase.h"
 #include "run/upBtn_instance.h"
 
 #include <set>
@@ -65,9 +68,9 @@ TEST_F(UpgradePanel, AButtonShowsItsKeyAndTheLevelTheChoiceLeadsTo) {
     upBtn_instance* btn = upgrade().upBtns[0];
     ASSERT_NE(btn, nullptr);
     btn->setBtn(SkillKeyList::hp, 0, nullptr, nullptr);
-    EXPECT_EQ(btn->nameText->text, "체력");
-    EXPECT_EQ(btn->lvlText->text, "Lvl.1");
-    EXPECT_EQ(btn->explainText->text, "최대 체력이\n10% 증가합니다.");
+    EXPECT_EQ(btn->nameText->text(), "체력");
+    EXPECT_EQ(btn->lvlText->text(), "Lvl.1");
+    EXPECT_EQ(btn->explainText->text(), "최대 체력이\n10% 증가합니다.");
     EXPECT_NE(btn->icon->sprite, nullptr);
 }
 
@@ -88,14 +91,29 @@ TEST_F(UpgradePanel, TakingAChoiceRaisesItResumesTheRunAndGivesTheShortInvulnera
 TEST_F(UpgradePanel, ATapOnACardTakesItsOffer) {
     startRun();
     open();
-    frames(1); // the opening frame ignores taps
+    frames(1);
     const SkillKeyList k = upgrade().Offered()[2];
     const int before = level(k);
-    const Rect area = upgrade().upBtns[2]->area;
-    engine->input().touchDown(0, {area.x + area.w / 2, area.y + area.h / 2});
+    const Rect area = rectOf(upgrade().upBtns[2]->gameObject()).screenRect();
+    const Vector2 at{area.x + area.w / 2, area.y + area.h / 2};
+    engine->input().touchDown(0, at);
+    frames(1);
+    engine->input().touchUp(0, at);
     frames(1);
     EXPECT_EQ(level(k), before + 1);
     EXPECT_FALSE(upgrade().gameObject().activeSelf());
+    EXPECT_FALSE(gs->Pause());
+}
+
+TEST_F(UpgradePanel, ALearnedSkillCellShowsTheSkillsNameAndLevel) {
+    startRun();
+    GameObject* cell = CreateUiObject("cell", nullptr);
+    auto* c = cell->AddComponent<getSkillCase>();
+    c->icon = CreateUiObject("icon", cell)->AddComponent<Image>();
+    c->text = CreateUiObject("text", cell)->AddComponent<Text>();
+    c->Init(SkillKeyList::hail, 3);
+    EXPECT_EQ(c->text->text(), "우박\nlvl.3");
+    EXPECT_NE(c->icon->sprite, nullptr);
 }
 
 } // namespace
