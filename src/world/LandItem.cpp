@@ -1,6 +1,8 @@
 // LandItem: what each of the four pick-ups does when the snowman touches it.
 #include "world/LandItem.h"
 
+#include "world/LandObject.h"
+
 #include "foundation/gameValues.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -17,7 +19,8 @@ void LandItem::Init(GameScene& g, std::function<void()> equip) {
 }
 
 void LandItem::presentRespone() {
-    StopAllCoroutines();
+    if (regrowOwner && regrowing) regrowOwner->StopCoroutine(regrowing);
+    regrowing = {};
     if (tem) tem->SetActive(true);
     if (area) area->setEnabled(true);
 }
@@ -44,7 +47,7 @@ void LandItem::take(PlayerCtrl* player) {
     case landtem::heal:
         if (player) player->getHealed(player->MaxHp() * gameValues::healpackVal);
         hide();
-        StartCoroutine(regen());
+        regrow();
         break;
     case landtem::gem:
         gs->getGem();
@@ -64,8 +67,17 @@ void LandItem::take(PlayerCtrl* player) {
     }
 }
 
+void LandItem::regrow() {
+    if (regrowOwner && regrowing) regrowOwner->StopCoroutine(regrowing);
+    // An item made off any land keeps its own timer.
+    auto* land = gameObject().GetComponentInParent<LandObject>();
+    regrowOwner = land ? static_cast<Behaviour*>(land) : this;
+    regrowing = regrowOwner->StartCoroutine(regen());
+}
+
 Routine LandItem::regen() {
     co_await WaitForSeconds{regenTime};
+    regrowing = {};
     presentRespone();
 }
 

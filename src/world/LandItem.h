@@ -2,7 +2,8 @@
 // hero's sword. It sits on the object with the item's trigger collider; `tem` is the visible item.
 // Taking an item hides `tem` and switches the collider off with it, so a hidden item cannot be
 // taken again; every new use of the land shows its items again, and a heal pack also comes back
-// after 15 s of plain time.
+// after 15 s of plain time. That timer runs on the land the item lies on, not on the item: the
+// land's pocket hides (and would stop the item's own routines) whenever the snowman walks off.
 #pragma once
 
 #include "foundation/Enums.h"
@@ -37,10 +38,14 @@ public:
 
 private:
     void hide();
+    void regrow();
     Routine regen();
 
     GameScene* gs = nullptr;
     std::function<void()> getEquip;
+    // The running regrowth and the behaviour that runs it.
+    Behaviour* regrowOwner = nullptr;
+    RoutineHandle regrowing{};
 };
 
 } // namespace pellora

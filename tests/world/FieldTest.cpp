@@ -1,11 +1,17 @@
 // The field's land pool and pick-ups in a running scene.
 #include "RunFixture.h"
 
+#include "foundation/gameValues.h"
 #include "platform/SpriteRenderer.h"
+#include "run/dmgFontControl.h"
+#include "run/dmgFontManager.h"
 #include "world/LandItem.h"
 #include "world/LandObject.h"
 #include "world/ObstacleManager.h"
 #include "world/tileBase.h"
+
+#include <cmath>
+#include <string>
 
 namespace pellora {
 
@@ -30,24 +36,49 @@ TEST_F(Field, LandPiecesAreReusedOnceReleased) {
     EXPECT_LT(obm.ObstacleList().size(), 9u + 2 * 20 * 3);
 }
 
-TEST_F(Field, DISABLED_AHealPackTakenAtFullHpStillShowsTheNumberAndComesBack) {
-    startRun();
-    LandItem* heal = nullptr;
-    // Only the middle land's pocket is shown (the others are too far), and a hidden pocket stops
-    // its items' timers.
-    for (LandObject* land : gs->ObtMng()->ObstacleList())
+// The heal pack of the land on the middle tile, or nullptr when that land has none.
+LandItem* middleHealPack(GameScene& gs, MapManager& map) {
+    for (LandObject* land : gs.ObtMng()->ObstacleList()) {
+        if (!land->IsUse() || land->HomePos() != map.tileAt(1, 1).map) continue;
         for (LandItem* item : land->normalTem)
-            if (land->transform().position() == Vector3{} && item->temtype == landtem::heal && !heal)
-                heal = item;
-    for (LandObject* land : {static_cast<LandObject*>(nullptr)})
-        for (LandItem* item : land ? land->normalTem : std::vector<LandItem*>{})
-            if (item->temtype == landtem::heal && !heal) heal = item;
-    if (!heal) GTEST_SKIP() << "no heal pack on the opening field of this seed";
+            if (item->temtype == landtem::heal) return item;
+    }
+    return nullptr;
+}
+
+TEST_F(Field, AHealPackTakenAtFullHpStillShowsTheNumberAndComesBack) {
+    // The first seed whose opening middle land carries a heal pack.
+    LandItem* heal = nullptr;
+    for (std::uint64_t seed = 1; seed < 60 && !heal; ++seed) {
+        if (engine) TearDown();
+        startRun(seed);
+        heal = middleHealPack(*gs, map());
+    }
+    ASSERT_NE(heal, nullptr);
+    // The snowman stands by the land's centre, so its pocket is shown while the pack regrows.
+    frames(10);
+    ASSERT_TRUE(heal->Shown());
+    gs->DmgfntMng()->Toggle(true); // damage numbers switched on in the pause panel
     const float hp = player().Hp();
     heal->take(&player());
     EXPECT_FLOAT_EQ(player().Hp(), hp);
     EXPECT_FALSE(heal->Shown());
-    seconds(15.1);
+    const std::string number = std::to_string(std::lrint(player().MaxHp() * gameValues::healpackVal));
+    bool numberShown = false;
+    for (const dmgFontControl* text : gs->DmgfntMng()->Texts())
+        numberShown = numberShown || (text->IsUse() && text->Text() == number);
+    EXPECT_TRUE(numberShown) << number;
+    // The snowman walks off far enough for the land to hide its pocket, and comes back: the pack's
+    // 15 s run on all the same.
+    const Vector3 pack = heal->transform().position();
+    player().transform().setPosition(pack + Vector3{26, 0, 0});
+    seconds(5);
+    ASSERT_FALSE(heal->gameObject().activeInHierarchy()); // the pocket hid
+    // Back near the land but off the pack, which would otherwise be taken again as it regrows.
+    player().transform().setPosition(pack + Vector3{3, 0, 0});
+    seconds(9.5);
+    EXPECT_FALSE(heal->Shown());
+    seconds(0.6);
     EXPECT_TRUE(heal->Shown());
 }
 
