@@ -5,6 +5,7 @@
 #include "platform/SpriteRenderer.h"
 #include "player/ScurvedPorjCtrl.h"
 #include "player/SsuddenAppearCtrl.h"
+#include "player/SsuddenObstacleCtrl.h"
 #include "player/secondEffCtrl.h"
 
 #include <cmath>
@@ -188,6 +189,47 @@ TEST_F(Shots, ThunderKillsTheMonsterItStrikesWhateverItsHitPoints) {
     seconds(1);
     EXPECT_FALSE(strike->IsUse());
     EXPECT_EQ(psm().getSudden(SkillKeyList::thunder), strike);
+}
+
+TEST_F(Shots, AnIceWallKillsTheMonstersRunningIntoItAndWearsDownByTheirAttack) {
+    startQuiet();
+    MobControl* mob = mobsAt({{5, 5}})[0];
+    skill wall = player().Skills()[SkillKeyList::icewall];
+    wall.att = 100;
+    SsuddenAppearCtrl* s = psm().getSudden(SkillKeyList::icewall);
+    ASSERT_NE(s, nullptr);
+    auto* ice = dynamic_cast<SsuddenObstacleCtrl*>(s);
+    ASSERT_NE(ice, nullptr);
+    ice->transform().setPosition({5, 5.2f});
+    ice->Init(wall);
+    const float attack = mob->getDamage();
+    frames(2);
+    EXPECT_TRUE(mob->IsDie() || !mob->IsUse());
+    EXPECT_FLOAT_EQ(ice->Hp(), 100 - attack);
+    // Three seconds of plain time, paused or not.
+    gs->whenPause();
+    seconds(2.9);
+    EXPECT_TRUE(ice->IsUse());
+    seconds(0.2);
+    EXPECT_FALSE(ice->IsUse());
+}
+
+TEST_F(Shots, PausedShotsHoldTheirPlaceAndGoOnAfterTheResume) {
+    startQuiet();
+    BaseProjControl* shot = fire(SkillKeyList::icicle, {3, 3}, {3, 10}, 1, 1, 1);
+    auto* shell = dynamic_cast<ScurvedPorjCtrl*>(fire(SkillKeyList::poison, {6, 3}, {10, 3}, 1, 1, 1));
+    ASSERT_NE(shell, nullptr);
+    frames(10);
+    gs->whenPause();
+    const Vector3 at = shot->transform().position(), shellAt = shell->transform().position();
+    seconds(3);
+    EXPECT_EQ(shot->transform().position().y, at.y);
+    EXPECT_EQ(shell->transform().position().x, shellAt.x);
+    EXPECT_TRUE(shot->IsUse());
+    gs->whenResume();
+    frames(5);
+    EXPECT_GT(shot->transform().position().y, at.y);
+    EXPECT_GT(shell->transform().position().x, shellAt.x);
 }
 
 } // namespace
