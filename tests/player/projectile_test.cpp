@@ -232,5 +232,59 @@ TEST_F(Shots, PausedShotsHoldTheirPlaceAndGoOnAfterTheResume) {
     EXPECT_GT(shell->transform().position().x, shellAt.x);
 }
 
+TEST_F(Shots, ASnowballHitHealsByTheVampireShareOrFreezesByTheSkin) {
+    struct Case {
+        SkinKeyList skin;
+        float heal;   // of a 40-damage hit
+        float frozen; // seconds
+    };
+    const Case cases[] = {
+        {SkinKeyList::snowman, 0, 0},
+        {SkinKeyList::vampireman, 40 * 0.03f, 0},
+        {SkinKeyList::icecreamman, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(EnumHelper::EnumToString(c.skin)));
+        startQuiet([&c](UserGameData& u) {
+            u.Skin(toInt(c.skin));
+            u.applySkin();
+        });
+        player().getDamaged(30, true);
+        const float hp = player().Hp();
+        Dummy* target = dummy({0, 4.5f});
+        auto* ball = fire(SkillKeyList::snowball, {0, 4}, {0, 10}, 40);
+        seconds(0.3);
+        ASSERT_EQ(target->hits.size(), 1u);
+        EXPECT_FALSE(ball->IsUse());
+        EXPECT_NEAR(player().Hp() - hp, c.heal * player().HealMount(), 1e-4f);
+        EXPECT_FLOAT_EQ(target->frozen, c.frozen);
+        EXPECT_EQ(target->knocks, 0);
+        TearDown();
+    }
+}
+
+TEST_F(Shots, APresentGivesExactlyOneOfAttackDefenceOrItsHeal) {
+    startQuiet();
+    int att = 0, def = 0, heal = 0;
+    for (int trial = 0; trial < 150; ++trial) {
+        // Room for a whole heal of 5 below the maximum.
+        if (player().Hp() > player().MaxHp() - 5) player().getDamaged(5, true);
+        const float a = player().Att(), d = player().DamageFactor(), hp = player().Hp();
+        BaseProjControl* gift = fire(SkillKeyList::present, playerPos(), playerPos(), 5, 1, 10);
+        seconds(0.1);
+        ASSERT_FALSE(gift->IsUse());
+        const bool gotAtt = std::fabs(player().Att() - a - 1) < 1e-4f;
+        const bool gotDef = player().DamageFactor() < d;
+        const bool gotHeal = std::fabs(player().Hp() - hp - 5 * player().HealMount()) < 1e-3f;
+        ASSERT_EQ(gotAtt + gotDef + gotHeal, 1) << "trial " << trial;
+        att += gotAtt;
+        def += gotDef;
+        heal += gotHeal;
+    }
+    EXPECT_GT(att, 3);
+    EXPECT_GT(def, 3);
+    EXPECT_GT(heal, 100);
+}
+
 } // namespace
 } // namespace pellora
