@@ -26,9 +26,6 @@ public:
     int skillLvl = 0;
 
     SkillKeyList getSkillType() const { return skillType; }
-    float Dmg() const { return dmg; }
-    float Speed() const { return speed; }
-    float Keep() const { return keep; }
 
     // Stores the run's hubs; called once, when the pool makes the object.
     void fixedInit(GameScene& gs, effManager* efm);

@@ -32,7 +32,6 @@ public:
     void repeatInit(float dmg, float size, float speed, float keep) override;
     void onPause(bool bl) override;
 
-    Vector3 Direct() const { return direct; }
     float Dest() const { return dest; }
 
 protected:

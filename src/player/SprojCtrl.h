@@ -31,7 +31,6 @@ public:
 
     void repeatInit(float dmg, float size, float speed, float keep) override;
     void OnTriggerEnter(Collider& other) override;
-    int Bounce() const { return bounce; }
     // Room kept for a hammer's hits (its level, at most 6, plus one).
     static constexpr std::size_t maxHammerHits = 8;
 

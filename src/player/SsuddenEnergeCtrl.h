@@ -18,7 +18,6 @@ public:
     void Init(const skill& state) override;
     void OnTriggerEnter(Collider& other) override;
     void OnAnimationEvent(std::string_view name) override;
-    float Att() const { return att; }
 
 private:
     float att = 0;

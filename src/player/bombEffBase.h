@@ -22,8 +22,6 @@ public:
 
     SkillKeyList getSkillType() const { return type; }
     Animator* Ani() const { return ani; }
-    float Dmg() const { return dmg; }
-    float Keep() const { return keep; }
 
     void setting(GameScene& gs, effManager* efm);
     // Stores the values, shows the effect and starts it (prevInit).

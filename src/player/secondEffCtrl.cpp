@@ -20,7 +20,6 @@ namespace pellora {
 
 void secondEffCtrl::prevInit() {
     targetEnemy = true;
-    ec = nullptr;
     switch (type) {
     case SkillKeyList::snowbomb:
     case SkillKeyList::poison:
@@ -101,7 +100,6 @@ void secondEffCtrl::touchEnemy(Collider& other) {
         Log::error("{}", other.gameObject().name());
         return;
     }
-    ec = enemy;
     switch (type) {
     case SkillKeyList::snowbomb:
         enemy->getDamaged(dmg, false);

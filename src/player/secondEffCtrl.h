@@ -22,9 +22,6 @@ class EnemyCtrl;
 
 class secondEffCtrl : public bombEffBase {
 public:
-    bool TargetEnemy() const { return targetEnemy; }
-    const std::vector<EnemyCtrl*>& Enemies() const { return enemies; }
-
     void OnTriggerEnter(Collider& other) override;
     // Hides the area and runs the shell's release.
     void Destroy();
@@ -41,7 +38,6 @@ private:
 
     bool targetEnemy = true;
     std::vector<EnemyCtrl*> enemies;
-    EnemyCtrl* ec = nullptr;
 };
 
 } // namespace pellora

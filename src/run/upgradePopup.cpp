@@ -56,13 +56,7 @@ void upgradePopup::suggest() {
 
 void upgradePopup::choose(std::size_t i) {
     if (!gameObject().activeSelf() || i >= offered.size()) return;
-    if (upBtn_instance* btn = upBtns[i]) {
-        btn->selectSkill();
-        return;
-    }
-    // A panel without its buttons (a bare test fixture) takes the offer directly.
-    player->getSkill(offered[i]);
-    pressThrowBtn();
+    if (upBtn_instance* btn = upBtns[i]) btn->selectSkill();
 }
 
 void upgradePopup::pressThrowBtn() {
