@@ -34,7 +34,7 @@ void upgradePopup::suggest() {
         const skillBase& rec = k <= toInt(SkillKeyList::spd)
                                    ? static_cast<const skillBase&>(player->Abils()[key])
                                    : player->Skills()[key];
-        if (rec.lvl < rec.max_lvl) candidates.push_back(key);
+        if (rec.chk_lvl()) candidates.push_back(key);
     }
     while (offered.size() < choiceCount && !candidates.empty()) {
         const auto i = static_cast<std::size_t>(Random::Range(0, static_cast<int>(candidates.size())));

@@ -60,6 +60,7 @@ TEST_F(UpgradePanel, OffersThreeDifferentKeysThatCanStillBeRaisedUntilFewAreLeft
         ASSERT_LT(++opens, 1000);
     }
     EXPECT_GT(opens, 100);
+    EXPECT_EQ(gs->Lvl(), 1); // a present's choice does not raise the shown level
 }
 
 TEST_F(UpgradePanel, AButtonShowsItsKeyAndTheLevelTheChoiceLeadsTo) {
