@@ -93,8 +93,10 @@ void BM_BusyEnemyFrame(benchmark::State& state) {
         state.ResumeTiming();
         run.engine->step();
     }
-    for (MobControl* m : run.gs->EnemyMng()->EnemyList()) monsters += m->IsUse() ? 1 : 0;
-    for (EnSkillControl* s : run.gs->EnProjMng()->EnProjList()) shots += s->IsUse() ? 1 : 0;
+    for (MobControl* m : run.gs->EnemyMng()->EnemyList())
+        monsters += m->IsUse() ? 1 : 0;
+    for (EnSkillControl* s : run.gs->EnProjMng()->EnProjList())
+        shots += s->IsUse() ? 1 : 0;
     state.counters["monsters"] = static_cast<double>(monsters);
     state.counters["enemyShots"] = static_cast<double>(shots);
 }

@@ -27,7 +27,6 @@ private:
     }
 };
 
-
 void BM_FrameWithIdleObjects(benchmark::State& state) {
     Engine engine(makeHeadlessBackend(), EngineOptions{1.0 / 60});
     engine.scenes().registerScene(0, "Bench", nullptr);
@@ -38,7 +37,8 @@ void BM_FrameWithIdleObjects(benchmark::State& state) {
         o->transform().setPosition({static_cast<float>(i % 100), static_cast<float>(i / 100)});
     }
     engine.step();
-    for (auto _ : state) engine.step();
+    for (auto _ : state)
+        engine.step();
     state.SetLabel(std::to_string(state.range(0)) + " idle objects");
 }
 BENCHMARK(BM_FrameWithIdleObjects)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -47,9 +47,11 @@ void BM_FrameWithWaitingRoutines(benchmark::State& state) {
     Engine engine(makeHeadlessBackend(), EngineOptions{1.0 / 60});
     engine.scenes().registerScene(0, "Bench", nullptr);
     engine.scenes().LoadScene(0);
-    for (int i = 0; i < state.range(0); ++i) GameObject::Create("waiter")->AddComponent<Waiter>();
+    for (int i = 0; i < state.range(0); ++i)
+        GameObject::Create("waiter")->AddComponent<Waiter>();
     engine.step();
-    for (auto _ : state) engine.step();
+    for (auto _ : state)
+        engine.step();
     state.SetLabel(std::to_string(state.range(0)) + " routines waiting on a condition");
 }
 BENCHMARK(BM_FrameWithWaitingRoutines)->Arg(1000)->Unit(benchmark::kMicrosecond);

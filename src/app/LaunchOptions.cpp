@@ -42,9 +42,12 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
             return true;
         };
         std::string v;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
         else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!number(v, o.frames) || o.frames < 1) {

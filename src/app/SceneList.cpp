@@ -13,7 +13,9 @@
 namespace pellora {
 
 namespace {
-std::string nameOf(SceneNum s) { return std::string(EnumHelper::EnumToString(s)); }
+std::string nameOf(SceneNum s) {
+    return std::string(EnumHelper::EnumToString(s));
+}
 } // namespace
 
 void registerGameScenes(SceneManager& scenes) {

@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
     std::string dataDir = options->dataDir.empty() ? Resources::dataDir() : options->dataDir;
     std::error_code ec;
     if (!fs::is_directory(dataDir, ec)) return fail("data folder " + dataDir + " not found");
-    if (!fs::is_directory(fs::path(dataDir) / "tables", ec) || !fs::is_directory(fs::path(dataDir) / "art", ec))
+    if (!fs::is_directory(fs::path(dataDir) / "tables", ec) ||
+        !fs::is_directory(fs::path(dataDir) / "art", ec))
         return fail("data folder " + dataDir + " has no tables/ or art/ folder");
     Resources::setDataDir(dataDir);
 
@@ -82,7 +83,8 @@ int main(int argc, char** argv) {
 
     EngineOptions engineOptions;
     engineOptions.fixedStep = options->fixedDt;
-    engineOptions.seed = options->seedGiven ? options->seed : static_cast<std::uint64_t>(backend->clock() * 1e6);
+    engineOptions.seed =
+        options->seedGiven ? options->seed : static_cast<std::uint64_t>(backend->clock() * 1e6);
     Engine engine(std::move(backend), engineOptions);
     Log::info("Pellora {} starting", Application::version());
     registerGameScenes(engine.scenes());
@@ -96,7 +98,8 @@ int main(int argc, char** argv) {
         Renderer* renderer = engine.renderer();
         if (!renderer || !renderer->saveScreenshot(options->screenshot))
             code = fail("cannot write the screenshot " + options->screenshot);
-        else Log::info("screenshot written to {}", options->screenshot);
+        else
+            Log::info("screenshot written to {}", options->screenshot);
     }
     engine.scenes().unloadAll();
     Audio::setDevice(nullptr);

@@ -30,7 +30,9 @@ KeyValueStore* BaseManager::store() {
     return slot.get();
 }
 
-void BaseManager::setStore(std::unique_ptr<KeyValueStore> store) { storeSlot() = std::move(store); }
+void BaseManager::setStore(std::unique_ptr<KeyValueStore> store) {
+    storeSlot() = std::move(store);
+}
 
 BaseManager::~BaseManager() {
     if (instance == this) instance = nullptr;
@@ -54,7 +56,8 @@ Routine BaseManager::launch() {
     auto op = Engine::get().scenes().LoadSceneAsync(EnumHelper::EnumToString(SceneNum::LogoScene));
     if (!op) co_return;
     // The base scene stays the active one; the logo scene builds its own objects.
-    while (!op->isDone) co_await WaitForSeconds{0.3f};
+    while (!op->isDone)
+        co_await WaitForSeconds{0.3f};
 }
 
 void BaseManager::convertScene(const std::string& close, SceneNum open) {
@@ -68,11 +71,13 @@ Routine BaseManager::convert(std::string close, SceneNum open) {
     auto& scenes = Engine::get().scenes();
     if (!close.empty()) {
         if (auto unload = scenes.UnloadSceneAsync(close)) {
-            while (!unload->isDone) co_await NextFrame{};
+            while (!unload->isDone)
+                co_await NextFrame{};
         }
     }
     if (auto load = scenes.LoadSceneAsync(toInt(open))) {
-        while (!load->isDone) co_await NextFrame{};
+        while (!load->isDone)
+            co_await NextFrame{};
     }
     // The new content scene is second in the list, after the base scene.
     if (Scene* content = scenes.GetSceneAt(1)) scenes.SetActiveScene(content);
@@ -95,8 +100,10 @@ void BaseManager::loadOption() {
     if (!kv) return;
     auto text = kv->getString(std::string(Option::storeKey));
     if (!text) return;
-    if (auto loaded = Option::loadData(*text)) option = *loaded;
-    else Log::warn("stored options unreadable; keeping the defaults");
+    if (auto loaded = Option::loadData(*text))
+        option = *loaded;
+    else
+        Log::warn("stored options unreadable; keeping the defaults");
 }
 
 } // namespace pellora

@@ -6,7 +6,9 @@
 
 namespace pellora {
 
-void PlayTimeManager::Init() { StartCoroutine(tick()); }
+void PlayTimeManager::Init() {
+    StartCoroutine(tick());
+}
 
 Routine PlayTimeManager::tick() {
     co_await WaitUntil{[] { return BaseManager::userGameData != nullptr; }};
@@ -17,11 +19,14 @@ Routine PlayTimeManager::tick() {
         profile->TimeCheck(profile->TimeCheck() + 1);
         timeStack += 1;
         nowTime += 1000;
-        if (isSetUserData) adgem_leftTime = std::chrono::duration_cast<TimeSpan>(nextAdGem - gameValues::toDate(nowTime));
+        if (isSetUserData)
+            adgem_leftTime = std::chrono::duration_cast<TimeSpan>(nextAdGem - gameValues::toDate(nowTime));
         if (profile->TimeCheck() > 300) {
             profile->TimeCheck(0);
-            if (newDayCheck) newDayCheck(false);
-            else Log::info("new-day check skipped: no account service yet");
+            if (newDayCheck)
+                newDayCheck(false);
+            else
+                Log::info("new-day check skipped: no account service yet");
         }
     }
 }
@@ -55,6 +60,8 @@ void PlayTimeManager::resetRaderTime() {
     if (BaseManager::userGameData) BaseManager::userGameData->RaderRentalable(false);
 }
 
-void PlayTimeManager::setStoreCheck(long t) { nowTime = t; }
+void PlayTimeManager::setStoreCheck(long t) {
+    nowTime = t;
+}
 
 } // namespace pellora

@@ -9,8 +9,12 @@ void loadScene::Start() {
     gameObject().SetActive(false);
 }
 
-void loadScene::open() { gameObject().SetActive(true); }
+void loadScene::open() {
+    gameObject().SetActive(true);
+}
 
-void loadScene::close() { gameObject().SetActive(false); }
+void loadScene::close() {
+    gameObject().SetActive(false);
+}
 
 } // namespace pellora

@@ -4,15 +4,15 @@
 #include "foundation/DataManager.h"
 #include "foundation/EnumHelper.h"
 #include "foundation/SoundManager.h"
-#include "foundation/touchManager.h"
 #include "foundation/UserGameData.h"
 #include "foundation/WindowManager.h"
 #include "foundation/loadScene.h"
-#include "platform/KeyValueStore.h"
-#include "platform/Log.h"
+#include "foundation/touchManager.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -29,7 +29,8 @@ void SceneStandIn::Start() {
         asked_ = true;
         return;
     }
-    if (WindowManager* windows = WindowManager::instance(); windows && windows->LoadWin() && BaseManager::instance) {
+    if (WindowManager* windows = WindowManager::instance();
+        windows && windows->LoadWin() && BaseManager::instance) {
         if (loadScene* loading = windows->Win_loading) {
             BaseManager::instance->SceneLoadStart = [loading] { loading->open(); };
             BaseManager::instance->SceneLoadComplete = [loading] { loading->close(); };
@@ -47,8 +48,10 @@ void SceneStandIn::Start() {
     }
     BaseManager::userGameData = std::make_unique<UserGameData>();
     if (KeyValueStore* store = BaseManager::store()) {
-        if (BaseManager::userGameData->loadOffLineData(*store)) BaseManager::userGameData->applySkin();
-        else BaseManager::userGameData->saveOffLineData(*store);
+        if (BaseManager::userGameData->loadOffLineData(*store))
+            BaseManager::userGameData->applySkin();
+        else
+            BaseManager::userGameData->saveOffLineData(*store);
     }
 }
 
@@ -75,8 +78,8 @@ void SceneStandIn::build(Scene&, SceneNum self, SceneNum next, const std::string
 
     GameObject* canvas = GameObject::Create("standInCanvas");
     canvas->AddComponent<Canvas>();
-    auto addLabel = [canvas](const std::string& name, const std::string& text, float y, float size, FontFace face,
-                             Color color) {
+    auto addLabel = [canvas](const std::string& name, const std::string& text, float y, float size,
+                             FontFace face, Color color) {
         GameObject* o = CreateUiObject(name, canvas);
         RectTransform& rt = rectOf(*o);
         rt.setAnchor({0, 0});

@@ -17,14 +17,16 @@ std::string& dataPath() {
 }
 } // namespace
 
-const char* Application::version() { return PELLORA_VERSION; }
+const char* Application::version() {
+    return PELLORA_VERSION;
+}
 
 const std::string& Application::persistentDataPath() {
     std::string& path = dataPath();
     if (path.empty()) {
         const char* xdg = std::getenv("XDG_DATA_HOME");
         const char* home = std::getenv("HOME");
-        std::filesystem::path base = xdg && *xdg ? std::filesystem::path(xdg)
+        std::filesystem::path base = xdg && *xdg     ? std::filesystem::path(xdg)
                                      : home && *home ? std::filesystem::path(home) / ".local" / "share"
                                                      : std::filesystem::temp_directory_path();
         path = (base / "pellora").string();
@@ -34,7 +36,9 @@ const std::string& Application::persistentDataPath() {
     return path;
 }
 
-void Application::setPersistentDataPath(const std::string& path) { dataPath() = path; }
+void Application::setPersistentDataPath(const std::string& path) {
+    dataPath() = path;
+}
 
 bool Application::OpenURL(const std::string& url) {
     Engine* engine = Engine::current();

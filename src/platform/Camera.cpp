@@ -15,7 +15,9 @@ std::vector<Camera*>& cameras() {
 }
 } // namespace
 
-float Camera::pixelsPerUnit() const { return kReferenceHeight / (2 * orthographicSize); }
+float Camera::pixelsPerUnit() const {
+    return kReferenceHeight / (2 * orthographicSize);
+}
 
 Vector2 Camera::halfExtents() const {
     return {kReferenceWidth / 2 / pixelsPerUnit(), orthographicSize};
@@ -33,8 +35,12 @@ Vector3 Camera::ScreenToWorldPoint(Vector2 screen) const {
     return {c.x + (screen.x - kReferenceWidth / 2) / ppu, c.y - (screen.y - kReferenceHeight / 2) / ppu, 0};
 }
 
-void Camera::OnEnable() { cameras().push_back(this); }
-void Camera::OnDisable() { std::erase(cameras(), this); }
+void Camera::OnEnable() {
+    cameras().push_back(this);
+}
+void Camera::OnDisable() {
+    std::erase(cameras(), this);
+}
 
 Camera* Camera::main() {
     for (Camera* c : cameras())

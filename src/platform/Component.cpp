@@ -6,7 +6,9 @@
 
 namespace pellora {
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
 Behaviour::~Behaviour() {
     if (Engine* engine = Engine::current()) engine->routines().stopAll(*this);
@@ -25,7 +27,9 @@ void Behaviour::setEnabled(bool on) {
     }
 }
 
-bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject().activeInHierarchy(); }
+bool Behaviour::isActiveAndEnabled() const {
+    return enabled_ && gameObject().activeInHierarchy();
+}
 
 RoutineHandle Behaviour::StartCoroutine(Routine routine) {
     Engine* engine = Engine::current();

@@ -47,7 +47,8 @@ void Engine::onComponentRemoved(Component& component) {
             behaviours_[b->registryIndex_] = nullptr;
             ++freeBehaviourSlots_;
         }
-        if (!b->started_) std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
+        if (!b->started_)
+            std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
         routines_.stopAll(*b);
     }
     if (auto* d = dynamic_cast<Drawable*>(&component)) {
@@ -123,7 +124,8 @@ void Engine::render() {
         return a->sequence_ < b->sequence_;
     });
     DrawContext context{*renderer, camera};
-    for (Drawable* d : drawList_) d->draw(context);
+    for (Drawable* d : drawList_)
+        d->draw(context);
     renderer->endFrame();
     backend_->present();
 }
@@ -131,7 +133,8 @@ void Engine::render() {
 void Engine::compactRegistries() {
     if (freeBehaviourSlots_ * 4 < behaviours_.size() || freeBehaviourSlots_ < 64) return;
     std::erase(behaviours_, nullptr);
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->registryIndex_ = i;
+    for (std::size_t i = 0; i < behaviours_.size(); ++i)
+        behaviours_[i]->registryIndex_ = i;
     freeBehaviourSlots_ = 0;
     std::erase(pendingStart_, nullptr);
 }

@@ -6,7 +6,8 @@
 
 namespace pellora {
 
-GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)), scene_(scene), transform_(*this) {}
+GameObject::GameObject(std::string name, Scene* scene)
+    : name_(std::move(name)), scene_(scene), transform_(*this) {}
 
 GameObject::~GameObject() {
     // Components go in reverse order of addition, after the engine has forgotten them.
@@ -58,7 +59,8 @@ void GameObject::onParentChanged(bool wasActiveInHierarchy) {
         Scene* to = parent->gameObject().scene_;
         std::vector<GameObject*> subtree{this};
         for (size_t i = 0; i < subtree.size(); ++i)
-            for (Transform* child : subtree[i]->transform_.children()) subtree.push_back(&child->gameObject());
+            for (Transform* child : subtree[i]->transform_.children())
+                subtree.push_back(&child->gameObject());
         for (GameObject* o : subtree)
             if (auto owned = o->scene_->release(o)) to->adopt(std::move(owned));
     }
@@ -105,7 +107,8 @@ void GameObject::destroyTree() {
     for (auto& c : components_)
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->OnDestroy();
     std::vector<Transform*> children = transform_.children();
-    for (Transform* child : children) child->gameObject().destroyTree();
+    for (Transform* child : children)
+        child->gameObject().destroyTree();
     scene_->hasGarbage_ = true;
 }
 
@@ -123,7 +126,8 @@ void GameObject::DontDestroyOnLoad(GameObject* object) {
     if (!base || base == object->scene_) return;
     std::vector<GameObject*> subtree{object};
     for (size_t i = 0; i < subtree.size(); ++i)
-        for (Transform* child : subtree[i]->transform_.children()) subtree.push_back(&child->gameObject());
+        for (Transform* child : subtree[i]->transform_.children())
+            subtree.push_back(&child->gameObject());
     for (GameObject* o : subtree)
         if (auto owned = o->scene_->release(o)) base->adopt(std::move(owned));
 }
@@ -140,7 +144,8 @@ template <typename Pred> GameObject* findLoaded(Pred pred) {
             GameObject* o = stack[k];
             if (!o->activeInHierarchy()) continue;
             if (pred(*o)) return o;
-            for (Transform* child : o->transform().children()) stack.push_back(&child->gameObject());
+            for (Transform* child : o->transform().children())
+                stack.push_back(&child->gameObject());
         }
     }
     return nullptr;

@@ -100,7 +100,8 @@ private:
     void destroyTree();
     template <typename T> void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (T* t : GetComponents<T>()) out.push_back(t);
+        for (T* t : GetComponents<T>())
+            out.push_back(t);
         for (Transform* child : transform_.children())
             child->gameObject().template collectInChildren<T>(out, includeInactive);
     }

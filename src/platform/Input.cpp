@@ -46,7 +46,8 @@ Touch* Input::current(int fingerId) {
 }
 
 Touch* Input::find(int fingerId) {
-    auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
+    auto it = std::find_if(touches_.begin(), touches_.end(),
+                           [&](const Touch& t) { return t.fingerId == fingerId; });
     return it == touches_.end() ? nullptr : &*it;
 }
 

@@ -37,7 +37,8 @@ bool exec(sqlite3* db, const char* sql) {
 
 std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         Log::error("key/value store: cannot open {}: {}", path, db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
         return nullptr;
@@ -53,9 +54,13 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path) {
 
 KeyValueStore::KeyValueStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
 
-KeyValueStore::~KeyValueStore() { sqlite3_close(db_); }
+KeyValueStore::~KeyValueStore() {
+    sqlite3_close(db_);
+}
 
-bool KeyValueStore::hasKey(const std::string& key) const { return getString(key).has_value(); }
+bool KeyValueStore::hasKey(const std::string& key) const {
+    return getString(key).has_value();
+}
 
 std::optional<std::string> KeyValueStore::getString(const std::string& key) const {
     Statement st(db_, "SELECT value FROM kv WHERE key = ?1");

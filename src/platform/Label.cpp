@@ -12,7 +12,9 @@ void Label::draw(DrawContext& context) {
         size_t end = text.find('\n', start);
         std::string_view line(text.data() + start, (end == std::string::npos ? text.size() : end) - start);
         Vector2 size = context.renderer.measureText(line, style);
-        float x = align == TextAlign::left ? at.x : align == TextAlign::center ? at.x - size.x / 2 : at.x - size.x;
+        float x = align == TextAlign::left     ? at.x
+                  : align == TextAlign::center ? at.x - size.x / 2
+                                               : at.x - size.x;
         if (!line.empty()) context.renderer.drawText(line, {x, at.y}, style);
         at.y += size.y;
         if (end == std::string::npos) break;

@@ -13,10 +13,14 @@ namespace {
 
 spdlog::level::level_enum toSpd(LogLevel level) {
     switch (level) {
-    case LogLevel::debug: return spdlog::level::debug;
-    case LogLevel::info: return spdlog::level::info;
-    case LogLevel::warn: return spdlog::level::warn;
-    case LogLevel::error: return spdlog::level::err;
+    case LogLevel::debug:
+        return spdlog::level::debug;
+    case LogLevel::info:
+        return spdlog::level::info;
+    case LogLevel::warn:
+        return spdlog::level::warn;
+    case LogLevel::error:
+        return spdlog::level::err;
     }
     return spdlog::level::info;
 }
@@ -46,7 +50,8 @@ LogState& state() {
 void Log::write(LogLevel level, std::string_view line) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    for (auto* capture : s.captures) capture->emplace_back(line);
+    for (auto* capture : s.captures)
+        capture->emplace_back(line);
     s.logger->log(toSpd(level), "{}", line);
 }
 
@@ -62,7 +67,9 @@ void Log::toFile(const std::string& path) {
     }
 }
 
-void Log::setConsoleLevel(LogLevel level) { state().console->set_level(toSpd(level)); }
+void Log::setConsoleLevel(LogLevel level) {
+    state().console->set_level(toSpd(level));
+}
 
 LogCapture::LogCapture() {
     auto& s = state();

@@ -3,7 +3,9 @@
 namespace pellora {
 
 namespace {
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 std::uint64_t splitmix(std::uint64_t& x) {
     std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -13,7 +15,8 @@ std::uint64_t splitmix(std::uint64_t& x) {
 } // namespace
 
 void Random::InitState(std::uint64_t seed) {
-    for (auto& s : s_) s = splitmix(seed);
+    for (auto& s : s_)
+        s = splitmix(seed);
 }
 
 std::uint64_t Random::next() {
@@ -34,7 +37,8 @@ int Random::Range(int low, int high) {
     // Rejection keeps every value equally likely.
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t r;
-    do r = next();
+    do
+        r = next();
     while (r >= limit);
     return static_cast<int>(low + static_cast<std::int64_t>(r % span));
 }
@@ -44,7 +48,9 @@ float Random::value() {
     return static_cast<float>(next() >> 40) / 16777215.0f;
 }
 
-float Random::Range(float low, float high) { return low + (high - low) * value(); }
+float Random::Range(float low, float high) {
+    return low + (high - low) * value();
+}
 
 Vector2 Random::insideUnitCircle() {
     while (true) {

@@ -25,9 +25,9 @@ struct TextStyle {
 };
 
 struct SpriteDraw {
-    Rect dst;             // where the unrotated sprite lands
+    Rect dst;                  // where the unrotated sprite lands
     Vector2 pivot{0.5f, 0.5f}; // rotation centre, as a share of dst (0,0 = top left)
-    float rotation = 0;   // degrees, counter-clockwise on screen
+    float rotation = 0;        // degrees, counter-clockwise on screen
     bool flipX = false, flipY = false;
     Color tint = Color::white();
 };

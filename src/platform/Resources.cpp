@@ -88,14 +88,20 @@ Sprite loadFile(const fs::path& file, const std::string& path) {
 
 } // namespace
 
-void Resources::setDataDir(const std::string& dir) { store().dataDir = dir; }
-const std::string& Resources::dataDir() { return store().dataDir; }
+void Resources::setDataDir(const std::string& dir) {
+    store().dataDir = dir;
+}
+const std::string& Resources::dataDir() {
+    return store().dataDir;
+}
 
 void Resources::registerTemplate(const std::string& path, Factory factory) {
     store().templates[path] = std::move(factory);
 }
 
-bool Resources::hasTemplate(const std::string& path) { return store().templates.contains(path); }
+bool Resources::hasTemplate(const std::string& path) {
+    return store().templates.contains(path);
+}
 
 GameObject* Resources::Instantiate(const std::string& path, GameObject* parent) {
     auto it = store().templates.find(path);
@@ -112,8 +118,10 @@ Sprite Resources::LoadSprite(const std::string& path) {
     if (auto it = s.sprites.find(path); it != s.sprites.end()) return it->second;
     fs::path file = fs::path(s.dataDir) / "art" / (path + ".svg");
     Sprite sprite;
-    if (fs::exists(file)) sprite = loadFile(file, path);
-    else Log::warn("no sprite at {}", path);
+    if (fs::exists(file))
+        sprite = loadFile(file, path);
+    else
+        Log::warn("no sprite at {}", path);
     s.sprites[path] = sprite;
     return sprite;
 }

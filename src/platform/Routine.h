@@ -47,8 +47,8 @@ struct WaitWhile {
 struct RoutineWait {
     enum class Kind { none, nextFrame, endOfFrame, gameTime, realTime, until, whileTrue, child };
     Kind kind = Kind::none;
-    double until = 0;          // gameTime / realTime: the clock value to reach
-    std::uint64_t frame = 0;   // nextFrame: the frame it was asked in
+    double until = 0;        // gameTime / realTime: the clock value to reach
+    std::uint64_t frame = 0; // nextFrame: the frame it was asked in
     std::function<bool()> condition;
 };
 
@@ -58,7 +58,9 @@ public:
         RoutineWait wait;
         std::coroutine_handle<promise_type> child; // set when awaiting another routine
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}

@@ -9,7 +9,8 @@ namespace pellora {
 
 RoutineScheduler::~RoutineScheduler() {
     for (auto& task : tasks_)
-        for (auto h : task->stack) h.destroy();
+        for (auto h : task->stack)
+            h.destroy();
 }
 
 RoutineHandle RoutineScheduler::start(Behaviour& owner, Routine routine) {
@@ -51,7 +52,8 @@ void RoutineScheduler::drive(RoutineTask& task) {
 
 void RoutineScheduler::finish(RoutineTask& task) {
     if (!task.owner) return; // already finished
-    for (auto it = task.stack.rbegin(); it != task.stack.rend(); ++it) it->destroy();
+    for (auto it = task.stack.rbegin(); it != task.stack.rend(); ++it)
+        it->destroy();
     task.stack.clear();
     std::erase(task.owner->routines_, &task);
     task.owner = nullptr;
@@ -62,15 +64,23 @@ bool RoutineScheduler::ready(const RoutineWait& wait, bool endOfFrame) const {
     using K = RoutineWait::Kind;
     if (endOfFrame) return wait.kind == K::endOfFrame;
     switch (wait.kind) {
-    case K::none: return true;
-    case K::nextFrame: return Time::frameCount() > wait.frame;
-    case K::endOfFrame: return false;
+    case K::none:
+        return true;
+    case K::nextFrame:
+        return Time::frameCount() > wait.frame;
+    case K::endOfFrame:
+        return false;
     // A small tolerance keeps sums of fixed steps (0.05 + 0.05 + ...) from missing their frame.
-    case K::gameTime: return Time::timeAsDouble() + 1e-7 >= wait.until;
-    case K::realTime: return Time::realtimeSinceStartup() + 1e-7 >= wait.until;
-    case K::until: return wait.condition();
-    case K::whileTrue: return !wait.condition();
-    case K::child: return false;
+    case K::gameTime:
+        return Time::timeAsDouble() + 1e-7 >= wait.until;
+    case K::realTime:
+        return Time::realtimeSinceStartup() + 1e-7 >= wait.until;
+    case K::until:
+        return wait.condition();
+    case K::whileTrue:
+        return !wait.condition();
+    case K::child:
+        return false;
     }
     return false;
 }

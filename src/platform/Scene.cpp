@@ -8,7 +8,9 @@ namespace pellora {
 
 Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
 
-Scene::~Scene() { destroyAll(); }
+Scene::~Scene() {
+    destroyAll();
+}
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> roots;
@@ -25,7 +27,8 @@ GameObject* Scene::adopt(std::unique_ptr<GameObject> object) {
 }
 
 std::unique_ptr<GameObject> Scene::release(GameObject* object) {
-    auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& o) { return o.get() == object; });
+    auto it =
+        std::find_if(objects_.begin(), objects_.end(), [&](const auto& o) { return o.get() == object; });
     if (it == objects_.end()) return nullptr;
     auto owned = std::move(*it);
     objects_.erase(it);
@@ -45,7 +48,8 @@ void Scene::collectGarbage() {
 }
 
 void Scene::destroyAll() {
-    for (GameObject* root : GetRootGameObjects()) GameObject::Destroy(root);
+    for (GameObject* root : GetRootGameObjects())
+        GameObject::Destroy(root);
     hasGarbage_ = true;
     collectGarbage();
     objects_.clear();

@@ -7,7 +7,9 @@
 
 namespace pellora {
 
-SceneManager::~SceneManager() { unloadAll(); }
+SceneManager::~SceneManager() {
+    unloadAll();
+}
 
 void SceneManager::registerScene(int buildIndex, std::string name, Builder builder) {
     registry_[buildIndex] = Registered{std::move(name), std::move(builder)};
@@ -71,7 +73,8 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view 
 }
 
 bool SceneManager::SetActiveScene(Scene* scene) {
-    if (!scene || std::none_of(loaded_.begin(), loaded_.end(), [&](const auto& s) { return s.get() == scene; }))
+    if (!scene ||
+        std::none_of(loaded_.begin(), loaded_.end(), [&](const auto& s) { return s.get() == scene; }))
         return false;
     active_ = scene;
     return true;
@@ -110,7 +113,8 @@ void SceneManager::step() {
 }
 
 void SceneManager::collectGarbage() {
-    for (auto& s : loaded_) s->collectGarbage();
+    for (auto& s : loaded_)
+        s->collectGarbage();
 }
 
 void SceneManager::unloadAll() {

@@ -27,7 +27,7 @@ std::optional<Settings> Settings::parse(const std::string& text, std::string& er
     Settings s;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        std::string* target = key == "server_url" ? &s.serverUrl
+        std::string* target = key == "server_url"  ? &s.serverUrl
                               : key == "store_url" ? &s.storeUrl
                               : key == "forum_url" ? &s.forumUrl
                               : key == "ad_unit"   ? &s.adUnit
@@ -71,7 +71,11 @@ std::optional<Settings> Settings::load(const std::string& path, std::string& err
     return s;
 }
 
-const Settings& Settings::current() { return currentSettings(); }
-void Settings::setCurrent(Settings settings) { currentSettings() = std::move(settings); }
+const Settings& Settings::current() {
+    return currentSettings();
+}
+void Settings::setCurrent(Settings settings) {
+    currentSettings() = std::move(settings);
+}
 
 } // namespace pellora

@@ -39,7 +39,8 @@ struct FlowToRun : ::testing::Test {
         fs::remove_all(dir);
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->step();
+        for (int i = 0; i < n; ++i)
+            engine->step();
     }
     void tap() {
         engine->input().touchDown(0, {720, 1480});
@@ -81,7 +82,8 @@ TEST_F(FlowToRun, TapsLeadFromTheLogoThroughTheLobbyIntoARun) {
     engine->input().keyUp(Key::Right);
     EXPECT_GT(run->Player()->transform().position().x, start.x + 1) << "the snowman walks with the keys";
     if (const char* write = std::getenv("PELLORA_WRITE_SCREENS"); write && *write == '1')
-        engine->renderer()->saveScreenshot(std::string(PELLORA_SOURCE_DIR) + "/docs/screens/run_from_lobby.png");
+        engine->renderer()->saveScreenshot(std::string(PELLORA_SOURCE_DIR) +
+                                           "/docs/screens/run_from_lobby.png");
 }
 
 } // namespace

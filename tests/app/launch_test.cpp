@@ -27,7 +27,8 @@ Outcome runGame(const std::string& args) {
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return o;
     std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe)) o.output += buffer.data();
+    while (fgets(buffer.data(), buffer.size(), pipe))
+        o.output += buffer.data();
     int status = pclose(pipe);
     o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return o;
@@ -42,9 +43,9 @@ struct LaunchFixture : ::testing::Test {
 
 TEST(LaunchOptionsTest, ParsesTheHeadlessScreenshotCommand) {
     std::string error;
-    auto o = LaunchOptions::parse({"--headless", "--frames", "30", "--screenshot", "out.png", "--seed", "7",
-                                   "--fixed-dt", "0.02"},
-                                  error);
+    auto o = LaunchOptions::parse(
+        {"--headless", "--frames", "30", "--screenshot", "out.png", "--seed", "7", "--fixed-dt", "0.02"},
+        error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(o->frames, 30);
@@ -94,7 +95,8 @@ TEST_F(LaunchFixture, AMalformedSettingsFileStops) {
 
 TEST_F(LaunchFixture, TheHeadlessScreenshotOfTheLogoSceneIsWritten) {
     fs::path png = dir / "logo.png";
-    Outcome o = runGame("--headless --frames 20 --fixed-dt 0.016 --seed 1 --screenshot " + png.string() + saveDir());
+    Outcome o =
+        runGame("--headless --frames 20 --fixed-dt 0.016 --seed 1 --screenshot " + png.string() + saveDir());
     ASSERT_EQ(o.code, 0) << o.output;
     ASSERT_TRUE(fs::exists(png));
     std::ifstream in(png, std::ios::binary);

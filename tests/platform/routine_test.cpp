@@ -28,7 +28,8 @@ struct RoutineFixture : ::testing::Test {
         host = object->AddComponent<Host>();
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.step();
+        for (int i = 0; i < n; ++i)
+            engine.step();
     }
 };
 

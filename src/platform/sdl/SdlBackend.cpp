@@ -16,19 +16,32 @@ namespace {
 
 std::optional<Key> mapKey(SDL_Scancode code) {
     switch (code) {
-    case SDL_SCANCODE_LEFT: return Key::Left;
-    case SDL_SCANCODE_RIGHT: return Key::Right;
-    case SDL_SCANCODE_UP: return Key::Up;
-    case SDL_SCANCODE_DOWN: return Key::Down;
-    case SDL_SCANCODE_W: return Key::W;
-    case SDL_SCANCODE_A: return Key::A;
-    case SDL_SCANCODE_S: return Key::S;
-    case SDL_SCANCODE_D: return Key::D;
-    case SDL_SCANCODE_ESCAPE: return Key::Escape;
-    case SDL_SCANCODE_SPACE: return Key::Space;
-    case SDL_SCANCODE_RETURN: return Key::Return;
-    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-    default: return std::nullopt;
+    case SDL_SCANCODE_LEFT:
+        return Key::Left;
+    case SDL_SCANCODE_RIGHT:
+        return Key::Right;
+    case SDL_SCANCODE_UP:
+        return Key::Up;
+    case SDL_SCANCODE_DOWN:
+        return Key::Down;
+    case SDL_SCANCODE_W:
+        return Key::W;
+    case SDL_SCANCODE_A:
+        return Key::A;
+    case SDL_SCANCODE_S:
+        return Key::S;
+    case SDL_SCANCODE_D:
+        return Key::D;
+    case SDL_SCANCODE_ESCAPE:
+        return Key::Escape;
+    case SDL_SCANCODE_SPACE:
+        return Key::Space;
+    case SDL_SCANCODE_RETURN:
+        return Key::Return;
+    case SDL_SCANCODE_BACKSPACE:
+        return Key::Backspace;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -46,18 +59,23 @@ public:
         bool open = true;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-            case SDL_QUIT: open = false; break;
+            case SDL_QUIT:
+                open = false;
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    input.touchDown(0, toReference(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    input.touchDown(
+                        0, toReference(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
-                    input.touchMove(0, toReference(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                    input.touchMove(
+                        0, toReference(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    input.touchUp(0, toReference(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    input.touchUp(
+                        0, toReference(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
@@ -66,9 +84,12 @@ public:
                 SDL_GetWindowSize(window_, &w, &h);
                 Vector2 p = toReference(e.tfinger.x * w, e.tfinger.y * h);
                 int id = 1 + static_cast<int>(e.tfinger.fingerId & 0xffff);
-                if (e.type == SDL_FINGERDOWN) input.touchDown(id, p);
-                else if (e.type == SDL_FINGERMOTION) input.touchMove(id, p);
-                else input.touchUp(id, p);
+                if (e.type == SDL_FINGERDOWN)
+                    input.touchDown(id, p);
+                else if (e.type == SDL_FINGERMOTION)
+                    input.touchMove(id, p);
+                else
+                    input.touchUp(id, p);
                 break;
             }
             case SDL_KEYDOWN:
@@ -81,8 +102,11 @@ public:
                 input.addText(e.text.text);
                 input.setComposition({});
                 break;
-            case SDL_TEXTEDITING: input.setComposition(e.edit.text); break;
-            default: break;
+            case SDL_TEXTEDITING:
+                input.setComposition(e.edit.text);
+                break;
+            default:
+                break;
             }
         }
         return open;
@@ -91,7 +115,8 @@ public:
     Renderer* renderer() override { return renderer_.get(); }
     void present() override { SDL_RenderPresent(renderer_ ? nativeRenderer() : nullptr); }
     double clock() override {
-        return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+        return static_cast<double>(SDL_GetPerformanceCounter()) /
+               static_cast<double>(SDL_GetPerformanceFrequency());
     }
     bool openURL(const std::string& url) override { return SDL_OpenURL(url.c_str()) == 0; }
     void startTextInput() override { SDL_StartTextInput(); }
@@ -125,13 +150,15 @@ std::unique_ptr<Backend> makeSdlBackend(const WindowOptions& options) {
         Log::error("cannot open a window: {}", SDL_GetError());
         return nullptr;
     }
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                         options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         Log::error("cannot open a window: {}", SDL_GetError());
         return nullptr;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) {
         Log::info("no accelerated renderer ({}); drawing in software", SDL_GetError());
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);

@@ -21,11 +21,14 @@ int bucket(float size) {
     return static_cast<int>(std::ceil(std::exp2(step)));
 }
 
-Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+Uint8 byte(float v) {
+    return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
 
 } // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface) : renderer_(renderer), surface_(surface) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
+    : renderer_(renderer), surface_(surface) {
     if (!TTF_WasInit() && TTF_Init() != 0) Log::error("SDL_ttf cannot start: {}", TTF_GetError());
     fontsReady_ = true;
     for (int i = 0; i < 2; ++i) {
@@ -41,9 +44,12 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface) : rendere
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (auto& [key, c] : sprites_) SDL_DestroyTexture(c.texture);
-    for (auto& [key, c] : texts_) SDL_DestroyTexture(c.texture);
-    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+    for (auto& [key, c] : sprites_)
+        SDL_DestroyTexture(c.texture);
+    for (auto& [key, c] : texts_)
+        SDL_DestroyTexture(c.texture);
+    for (auto& [key, f] : fonts_)
+        TTF_CloseFont(f);
     SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -55,7 +61,9 @@ void SdlRenderer::updateViewport() {
     offsetY_ = (outH_ - kReferenceHeight * scale_) / 2;
 }
 
-Vector2 SdlRenderer::outputSize() const { return {static_cast<float>(outW_), static_cast<float>(outH_)}; }
+Vector2 SdlRenderer::outputSize() const {
+    return {static_cast<float>(outW_), static_cast<float>(outH_)};
+}
 
 SDL_FRect SdlRenderer::toOutput(const Rect& r) const {
     return {offsetX_ + r.x * scale_, offsetY_ + r.y * scale_, r.w * scale_, r.h * scale_};
@@ -124,7 +132,8 @@ void SdlRenderer::drawSprite(const Sprite& sprite, const SpriteDraw& d) {
     SDL_FPoint centre{d.pivot.x * dst.w, d.pivot.y * dst.h};
     int flip = (d.flipX ? SDL_FLIP_HORIZONTAL : 0) | (d.flipY ? SDL_FLIP_VERTICAL : 0);
     // The screen's y axis points down, so a counter-clockwise turn is a negative SDL angle.
-    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -d.rotation, &centre, static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -d.rotation, &centre,
+                      static_cast<SDL_RendererFlip>(flip));
 }
 
 void SdlRenderer::drawSpriteRegion(const Sprite& sprite, const SpriteRegionDraw& d) {
@@ -227,12 +236,14 @@ void SdlRenderer::endFrame() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     if (offsetX_ > 0) {
-        SDL_FRect l{0, 0, offsetX_, static_cast<float>(outH_)}, r{outW_ - offsetX_, 0, offsetX_, static_cast<float>(outH_)};
+        SDL_FRect l{0, 0, offsetX_, static_cast<float>(outH_)},
+            r{outW_ - offsetX_, 0, offsetX_, static_cast<float>(outH_)};
         SDL_RenderFillRectF(renderer_, &l);
         SDL_RenderFillRectF(renderer_, &r);
     }
     if (offsetY_ > 0) {
-        SDL_FRect t{0, 0, static_cast<float>(outW_), offsetY_}, b{0, outH_ - offsetY_, static_cast<float>(outW_), offsetY_};
+        SDL_FRect t{0, 0, static_cast<float>(outW_), offsetY_},
+            b{0, outH_ - offsetY_, static_cast<float>(outW_), offsetY_};
         SDL_RenderFillRectF(renderer_, &t);
         SDL_RenderFillRectF(renderer_, &b);
     }
@@ -244,7 +255,8 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
     bool owned = false;
     if (!shot) {
         shot = SDL_CreateRGBSurfaceWithFormat(0, outW_, outH_, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!shot || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0) {
+        if (!shot || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                                          shot->pitch) != 0) {
             Log::error("cannot read the frame: {}", SDL_GetError());
             if (shot) SDL_FreeSurface(shot);
             return false;

@@ -15,8 +15,8 @@
 // to nothing over the duration.
 #pragma once
 
-#include "platform/Math.h"
 #include "Tween.h"
+#include "platform/Math.h"
 
 #include <functional>
 
