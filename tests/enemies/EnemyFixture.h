@@ -6,7 +6,7 @@
 #include "enemies/EnemyProjManager.h"
 #include "enemies/MobControl.h"
 #include "enemies/enemyManager.h"
-#include "run/RunFixture.h"
+#include "support/RunFixture.h"
 
 #include <vector>
 

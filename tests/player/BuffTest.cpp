@@ -1,5 +1,5 @@
 // Buffs, boss rewards and poison on the snowman of a running scene.
-#include "RunFixture.h"
+#include "support/RunFixture.h"
 
 #include "enemies/enemyManager.h"
 #include "player/BuffParticleManager.h"

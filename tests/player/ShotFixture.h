@@ -3,7 +3,7 @@
 // or Dummy targets that record every hit they take.
 #pragma once
 
-#include "RunFixture.h"
+#include "support/RunFixture.h"
 
 #include "enemies/MobControl.h"
 #include "enemies/enemyManager.h"

@@ -1,5 +1,5 @@
 // clockManager on its own: the calendar of a whole year of play, nights and the wave tests.
-#include "RunFixture.h"
+#include "support/RunFixture.h"
 
 #include "platform/SpriteRenderer.h"
 #include "run/nightDarkCtrl.h"

@@ -1,6 +1,6 @@
 // The run's display: the counts, the level, the boss mark and the experience bar, the pause panel
 // that a tap resumes, and the end panel's way back.
-#include "RunFixture.h"
+#include "support/RunFixture.h"
 
 #include "foundation/WindowManager.h"
 

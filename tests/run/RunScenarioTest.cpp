@@ -1,6 +1,6 @@
 // Scenario tests of a run: the field following the snowman, the opening land, the level-up chain,
 // the revival threshold and the pause.
-#include "RunFixture.h"
+#include "support/RunFixture.h"
 
 #include "foundation/gameValues.h"
 #include "platform/Random.h"

@@ -1,6 +1,6 @@
 // The run's stick: a thumb on the field steers the snowman, keys steer on desktop, and touches that
 // land on the display's buttons or on an open panel never reach the stick.
-#include "RunFixture.h"
+#include "support/RunFixture.h"
 
 #include "platform/ui/FloatingJoystick.h"
 #include "run/pausePopup.h"

@@ -1,6 +1,6 @@
 // The run's weather: the standard snowfall from the start, and the blizzard the player's skill
 // switches on and off through its outward callback.
-#include "RunFixture.h"
+#include "support/RunFixture.h"
 
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/particles/Snowfall.h"

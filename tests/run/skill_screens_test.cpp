@@ -1,6 +1,6 @@
 // Headless pictures for docs/screens, written only when PELLORA_WRITE_SCREENS=1: the snowman's
 // shots in flight among the monsters, and the level-up panel with its three choices.
-#include "RunFixture.h"
+#include "support/RunFixture.h"
 
 #include "platform/Renderer.h"
 

@@ -1,6 +1,6 @@
 // The level-up panel: three different raisable keys (never present, never one at its maximum),
 // what each button shows, what taking one does, and what is offered once few keys are left.
-#include "RunFixture.h"
+#include "support/RunFixture.h"
 
 #include "foundation/EnumHelper.h"
 #include "platform/ui/Graphic.h"

@@ -1,5 +1,5 @@
 // The field's land pool and pick-ups in a running scene.
-#include "RunFixture.h"
+#include "support/RunFixture.h"
 
 #include "foundation/gameValues.h"
 #include "platform/SpriteRenderer.h"

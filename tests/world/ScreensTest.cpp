@@ -1,7 +1,7 @@
 // Headless pictures of a run for docs/screens, written only when PELLORA_WRITE_SCREENS=1: the
 // snowman on a winter field by day and by night with the heads-up display, and a spring field
 // after the ground's cross-fade.
-#include "RunFixture.h"
+#include "support/RunFixture.h"
 
 #include "platform/Renderer.h"
 #include "world/tileBase.h"
