@@ -19,6 +19,8 @@
 #include "run/GameScene.h"
 #include "run/GameSceneTemplate.h"
 
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -30,29 +32,8 @@ namespace {
 
 constexpr int shotLoad = 100;
 
-struct BusyRun {
-    std::unique_ptr<Engine> engine;
-    GameScene* gs = nullptr;
-
-    BusyRun() {
-        Log::setConsoleLevel(LogLevel::error);
-        engine = std::make_unique<Engine>(makeHeadlessBackend(), EngineOptions{1.0 / 60, 11});
-        Resources::setDataDir(PELLORA_DEFAULT_DATA_DIR);
-        DataManager::LoadTableData();
-        DataManager::loadCatalogs();
-        BaseManager::userGameData = std::make_unique<UserGameData>();
-        engine->scenes().registerScene(3, "GameScene", buildGameScene);
-        engine->scenes().LoadScene(3);
-        engine->step();
-        if (GameObject* holder = GameObject::Find("GameScene")) gs = holder->GetComponent<GameScene>();
-        if (gs) gs->Player()->IsInvinc(true);
-    }
-    ~BusyRun() {
-        engine.reset();
-        BaseManager::userGameData.reset();
-        Resources::clear();
-        DataManager::clear();
-    }
+struct BusyRun : BenchRun {
+    BusyRun() : BenchRun(11) {}
 
     // Brings every kind back to 21 monsters in use and the shots back to `shotLoad`.
     void topUp() {

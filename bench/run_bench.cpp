@@ -17,6 +17,8 @@
 #include "run/GameSceneTemplate.h"
 #include "run/stickThumb.h"
 
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -26,29 +28,8 @@ using namespace pellora;
 
 namespace {
 
-struct QuietRun {
-    std::unique_ptr<Engine> engine;
-    GameScene* gs = nullptr;
-
-    QuietRun() {
-        Log::setConsoleLevel(LogLevel::error);
-        engine = std::make_unique<Engine>(makeHeadlessBackend(), EngineOptions{1.0 / 60, 5});
-        Resources::setDataDir(PELLORA_DEFAULT_DATA_DIR);
-        DataManager::LoadTableData();
-        DataManager::loadCatalogs();
-        BaseManager::userGameData = std::make_unique<UserGameData>();
-        engine->scenes().registerScene(3, "GameScene", buildGameScene);
-        engine->scenes().LoadScene(3);
-        engine->step();
-        if (GameObject* holder = GameObject::Find("GameScene")) gs = holder->GetComponent<GameScene>();
-        if (gs) gs->Player()->IsInvinc(true);
-    }
-    ~QuietRun() {
-        engine.reset();
-        BaseManager::userGameData.reset();
-        Resources::clear();
-        DataManager::clear();
-    }
+struct QuietRun : BenchRun {
+    QuietRun() : BenchRun(5) {}
 };
 
 void BM_RunFrame(benchmark::State& state) {

@@ -23,6 +23,8 @@
 #include "run/GameSceneTemplate.h"
 #include "run/runSimulator.h"
 
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -35,29 +37,8 @@ namespace {
 constexpr int enemyShotLoad = 100;
 constexpr int playerShotLoad = 200;
 
-struct BusyRun {
-    std::unique_ptr<Engine> engine;
-    GameScene* gs = nullptr;
-
-    BusyRun() {
-        Log::setConsoleLevel(LogLevel::error);
-        engine = std::make_unique<Engine>(makeHeadlessBackend(), EngineOptions{1.0 / 60, 11});
-        Resources::setDataDir(PELLORA_DEFAULT_DATA_DIR);
-        DataManager::LoadTableData();
-        DataManager::loadCatalogs();
-        BaseManager::userGameData = std::make_unique<UserGameData>();
-        engine->scenes().registerScene(3, "GameScene", buildGameScene);
-        engine->scenes().LoadScene(3);
-        engine->step();
-        if (GameObject* holder = GameObject::Find("GameScene")) gs = holder->GetComponent<GameScene>();
-        if (gs) gs->Player()->IsInvinc(true);
-    }
-    ~BusyRun() {
-        engine.reset();
-        BaseManager::userGameData.reset();
-        Resources::clear();
-        DataManager::clear();
-    }
+struct BusyRun : BenchRun {
+    BusyRun() : BenchRun(11) {}
 
     int playerShots() const {
         int n = 0;
