@@ -35,7 +35,7 @@ namespace {
 using B = MobBehaviour;
 
 // Indexed by Mob.
-constexpr std::array<MobKindSpec, toInt(Mob::max)> kinds = {{
+constexpr std::array<MobKindTraits, toInt(Mob::max)> kinds = {{
     {B::explosion, EnShot::fireball, false, 0.35f},  // mob_fire: a spark that bursts on the snowman
     {B::onlyFollow, EnShot::fireball, false, 0.35f}, // mob_ant
     {B::onlyFollow, EnShot::fireball, false, 0.45f}, // mob_beetle
@@ -79,18 +79,18 @@ AnimationClip pulseClip(float amount, float length) {
     return clip;
 }
 
-MobControl* addBehaviour(GameObject* o, const MobKindSpec& spec) {
-    switch (spec.behaviour) {
+MobControl* addBehaviour(GameObject* o, const MobKindTraits& traits) {
+    switch (traits.behaviour) {
     case B::explosion:
         return o->AddComponent<MobExplosion>();
     case B::onlyFollow:
         return o->AddComponent<MobOnlyFollow>();
     case B::shooter: {
         auto* s = o->AddComponent<MobShooter>();
-        s->shotType = spec.shot;
-        s->isCurved = spec.curved;
+        s->shotType = traits.shot;
+        s->isCurved = traits.curved;
         GameObject* muzzle = GameObject::Create("shotPos", o);
-        muzzle->transform().setLocalPosition({spec.radius * 0.8f, spec.radius * 0.6f, 0});
+        muzzle->transform().setLocalPosition({traits.radius * 0.8f, traits.radius * 0.6f, 0});
         s->shotPos.push_back(&muzzle->transform());
         return s;
     }
@@ -99,13 +99,13 @@ MobControl* addBehaviour(GameObject* o, const MobKindSpec& spec) {
 }
 
 GameObject* makeMob(Mob kind, GameObject* parent) {
-    const MobKindSpec& spec = mobKindSpec(kind);
+    const MobKindTraits& traits = mobKindTraits(kind);
     const std::string name(EnumHelper::EnumToString(kind));
     GameObject* o = GameObject::Create(name, parent);
     o->setTag(Tags::enemy);
     o->AddComponent<Rigidbody>();
-    o->AddComponent<CircleCollider>()->radius = spec.radius;
-    MobControl* mob = addBehaviour(o, spec);
+    o->AddComponent<CircleCollider>()->radius = traits.radius;
+    MobControl* mob = addBehaviour(o, traits);
     mob->enemy = kind;
 
     GameObject* body = GameObject::Create("body", o);
@@ -115,29 +115,30 @@ GameObject* makeMob(Mob kind, GameObject* parent) {
     ani->setDefaultClip("walk");
 
     mob->ice = GameObject::Create("ice", o);
-    sprite(mob->ice, "sprite/enemy/ice", mobLayerOrder + 1)->size = {spec.radius * 2.6f, spec.radius * 2.6f};
+    sprite(mob->ice, "sprite/enemy/ice", mobLayerOrder + 1)->size = {traits.radius * 2.6f,
+                                                                     traits.radius * 2.6f};
     mob->ice->SetActive(false);
     return o;
 }
 
 // ---- Shots --------------------------------------------------------------------------------------
 
-struct ProjSpec {
+struct ProjTraits {
     EnShot kind;
     float radius;
     bool lookRotate;
     bool triggDestroy;
 };
 
-GameObject* makeProj(const ProjSpec& spec, GameObject* parent) {
-    const std::string name(EnumHelper::EnumToString(spec.kind));
+GameObject* makeProj(const ProjTraits& traits, GameObject* parent) {
+    const std::string name(EnumHelper::EnumToString(traits.kind));
     GameObject* o = GameObject::Create(name, parent);
     auto* shot = o->AddComponent<EnSkill_Proj>();
-    shot->shotType = spec.kind;
-    shot->lookRotate = spec.lookRotate;
-    shot->triggDestroy = spec.triggDestroy;
+    shot->shotType = traits.kind;
+    shot->lookRotate = traits.lookRotate;
+    shot->triggDestroy = traits.triggDestroy;
     auto* col = o->AddComponent<CircleCollider>();
-    col->radius = spec.radius;
+    col->radius = traits.radius;
     col->isTrigger = true;
     GameObject* art = GameObject::Create("sprite", o);
     sprite(art, "sprite/enemyShot/" + name, 12);
@@ -147,20 +148,20 @@ GameObject* makeProj(const ProjSpec& spec, GameObject* parent) {
     return o;
 }
 
-struct CurvedSpec {
+struct CurvedTraits {
     EnShot kind;
     bool spin;
     float isHigh;
     float effRadius;
 };
 
-GameObject* makeCurved(const CurvedSpec& spec, GameObject* parent) {
-    const std::string name(EnumHelper::EnumToString(spec.kind));
+GameObject* makeCurved(const CurvedTraits& traits, GameObject* parent) {
+    const std::string name(EnumHelper::EnumToString(traits.kind));
     GameObject* o = GameObject::Create(name, parent);
     auto* shot = o->AddComponent<EnSkill_Curved>();
-    shot->shotType = spec.kind;
-    shot->lookRotate = spec.spin;
-    shot->isHigh = spec.isHigh;
+    shot->shotType = traits.kind;
+    shot->lookRotate = traits.spin;
+    shot->isHigh = traits.isHigh;
 
     shot->shadow = GameObject::Create("shadow", o);
     sprite(shot->shadow, "sprite/enemyShot/shadow", 7);
@@ -170,12 +171,12 @@ GameObject* makeCurved(const CurvedSpec& spec, GameObject* parent) {
 
     GameObject* effObj = GameObject::Create("eff", o);
     auto* eff = effObj->AddComponent<EnSecondEffCtrl>();
-    eff->type = spec.kind;
+    eff->type = traits.kind;
     auto* col = effObj->AddComponent<CircleCollider>();
-    col->radius = spec.effRadius;
+    col->radius = traits.effRadius;
     col->isTrigger = true;
     auto* look = sprite(effObj, "sprite/enemyShot/" + name + "_land", 6);
-    if (spec.kind == EnShot::scarecrow_shot) {
+    if (traits.kind == EnShot::scarecrow_shot) {
         auto* ani = effObj->AddComponent<Animator>();
         ani->setTarget(look);
         AnimationClip start;
@@ -259,7 +260,7 @@ GameObject* makeShot(EnShot kind, GameObject* parent) {
 
 } // namespace
 
-const MobKindSpec& mobKindSpec(Mob kind) {
+const MobKindTraits& mobKindTraits(Mob kind) {
     const auto i = static_cast<std::size_t>(kind);
     return kinds[i < kinds.size() ? i : 0];
 }

@@ -14,13 +14,13 @@ void registerEnemyTemplates();
 
 // The behaviour, shot and lobbing of each monster kind, as its template builds it.
 enum class MobBehaviour { explosion, onlyFollow, shooter };
-struct MobKindSpec {
+struct MobKindTraits {
     MobBehaviour behaviour;
     EnShot shot;  // shooters only
     bool curved;  // shooters only
     float radius; // body radius in world units
 };
-const MobKindSpec& mobKindSpec(Mob kind);
+const MobKindTraits& mobKindTraits(Mob kind);
 
 // A poison cloud of `radius` units under `parent`; its owner calls EnPoisonAreaCtrl::Init.
 GameObject* makePoisonArea(GameObject* parent, float radius);
