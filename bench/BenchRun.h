@@ -1,7 +1,12 @@
 // BenchRun: a run of the game scene set up for a benchmark — headless, fixed step, the tables and
-// catalogs loaded, a new profile, the snowman invincible so the run lasts as long as the timing.
+// catalogs loaded, a new profile, the snowman invincible so the run lasts as long as the timing;
+// and the load of a busy frame topped up between timed frames.
 #pragma once
 
+#include "enemies/EnSkillControl.h"
+#include "enemies/EnemyProjManager.h"
+#include "enemies/MobControl.h"
+#include "enemies/enemyManager.h"
 #include "foundation/BaseManager.h"
 #include "foundation/DataManager.h"
 #include "foundation/UserGameData.h"
@@ -9,11 +14,13 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Random.h"
 #include "platform/Resources.h"
 #include "player/PlayerCtrl.h"
 #include "run/GameScene.h"
 #include "run/GameSceneTemplate.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -43,6 +50,28 @@ struct BenchRun {
         DataManager::clear();
     }
     BenchRun(const BenchRun&) = delete;
+
+    // Brings every monster kind back to its cap of 21 in use and the straight enemy shots around
+    // the snowman back to `shots` (outside the timed part of a benchmark).
+    void topUpEnemies(int shots) {
+        enemyManager& enemies = *gs->EnemyMng();
+        std::array<int, enemyManager::kindCount> alive{};
+        for (MobControl* m : enemies.EnemyList())
+            if (m->IsUse()) alive[static_cast<std::size_t>(m->getType())] += 1;
+        for (int k = 0; k < enemyManager::kindCount; ++k)
+            for (int n = alive[static_cast<std::size_t>(k)]; n < enemyManager::maxPerKind; ++n)
+                enemies.makeEnemySet(static_cast<Mob>(k));
+        int flying = 0;
+        for (EnSkillControl* s : gs->EnProjMng()->EnProjList())
+            flying += s->IsUse() ? 1 : 0;
+        const Vector3 at = gs->Player()->transform().position();
+        for (; flying < shots; ++flying) {
+            EnSkillControl* s = gs->EnProjMng()->makeEnProj(EnShot::fireball, 1);
+            if (!s) return;
+            s->transform().setPosition(at + Vector3{Random::insideUnitCircle() * 8});
+            s->operation(Random::Range(0.0f, 360.0f));
+        }
+    }
     BenchRun& operator=(const BenchRun&) = delete;
 };
 

@@ -2,22 +2,6 @@
 // of 21 alive (273 monsters chasing the snowman, shooters firing) and 100 enemy shots in flight.
 // The snowman cannot be hurt and keeps throwing at the crowd; each frame, before it is timed, the
 // crowd and the shots are topped back up, so every timed frame has the full load.
-#include "enemies/EnSkillControl.h"
-#include "enemies/EnemyProjManager.h"
-#include "enemies/MobControl.h"
-#include "enemies/enemyManager.h"
-#include "foundation/BaseManager.h"
-#include "foundation/DataManager.h"
-#include "foundation/UserGameData.h"
-#include "platform/Backend.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/Resources.h"
-#include "player/PlayerCtrl.h"
-#include "run/GameScene.h"
-#include "run/GameSceneTemplate.h"
 
 #include "BenchRun.h"
 
@@ -35,26 +19,7 @@ constexpr int shotLoad = 100;
 struct BusyRun : BenchRun {
     BusyRun() : BenchRun(11) {}
 
-    // Brings every kind back to 21 monsters in use and the shots back to `shotLoad`.
-    void topUp() {
-        enemyManager& enemies = *gs->EnemyMng();
-        std::array<int, enemyManager::kindCount> alive{};
-        for (MobControl* m : enemies.EnemyList())
-            if (m->IsUse()) alive[static_cast<std::size_t>(m->getType())] += 1;
-        for (int k = 0; k < enemyManager::kindCount; ++k)
-            for (int n = alive[static_cast<std::size_t>(k)]; n < enemyManager::maxPerKind; ++n)
-                enemies.makeEnemySet(static_cast<Mob>(k));
-        int flying = 0;
-        for (EnSkillControl* s : gs->EnProjMng()->EnProjList())
-            if (s->IsUse()) ++flying;
-        const Vector3 at = gs->Player()->transform().position();
-        for (; flying < shotLoad; ++flying) {
-            EnSkillControl* s = gs->EnProjMng()->makeEnProj(EnShot::fireball, 1);
-            if (!s) return;
-            s->transform().setPosition(at + Vector3{Random::insideUnitCircle() * 8});
-            s->operation(Random::Range(0.0f, 360.0f));
-        }
-    }
+    void topUp() { topUpEnemies(shotLoad); }
 };
 
 void BM_BusyEnemyFrame(benchmark::State& state) {

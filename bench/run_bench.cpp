@@ -3,18 +3,6 @@
 // the weather, the display and the effects. The thumb circles, so the map shifts now and then as a
 // walk across the field would make it. Monsters are cleared before each timed frame; the busy frame
 // with every monster kind at its cap and the shots is bench/enemies_bench.cpp.
-#include "enemies/enemyManager.h"
-#include "foundation/BaseManager.h"
-#include "foundation/DataManager.h"
-#include "foundation/UserGameData.h"
-#include "platform/Backend.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
-#include "player/PlayerCtrl.h"
-#include "run/GameScene.h"
-#include "run/GameSceneTemplate.h"
 #include "run/stickThumb.h"
 
 #include "BenchRun.h"

@@ -3,24 +3,8 @@
 // at its cap of 21 alive around the snowman, 200 of the snowman's shots and 100 enemy shots in
 // flight. The busy frame's snowman cannot be hurt; before each timed frame (outside the timing)
 // the crowd and both kinds of shots are topped back up, so every timed frame carries the full load.
-#include "enemies/EnSkillControl.h"
-#include "enemies/EnemyProjManager.h"
-#include "enemies/MobControl.h"
-#include "enemies/enemyManager.h"
-#include "foundation/BaseManager.h"
-#include "foundation/DataManager.h"
-#include "foundation/UserGameData.h"
-#include "platform/Backend.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/Resources.h"
 #include "player/BaseProjControl.h"
-#include "player/PlayerCtrl.h"
 #include "player/playerSkillManager.h"
-#include "run/GameScene.h"
-#include "run/GameSceneTemplate.h"
 #include "run/runSimulator.h"
 
 #include "BenchRun.h"
@@ -48,23 +32,8 @@ struct BusyRun : BenchRun {
     }
 
     void topUp() {
-        enemyManager& enemies = *gs->EnemyMng();
-        std::array<int, enemyManager::kindCount> alive{};
-        for (MobControl* m : enemies.EnemyList())
-            if (m->IsUse()) alive[static_cast<std::size_t>(m->getType())] += 1;
-        for (int k = 0; k < enemyManager::kindCount; ++k)
-            for (int n = alive[static_cast<std::size_t>(k)]; n < enemyManager::maxPerKind; ++n)
-                enemies.makeEnemySet(static_cast<Mob>(k));
-        int flying = 0;
-        for (EnSkillControl* s : gs->EnProjMng()->EnProjList())
-            flying += s->IsUse() ? 1 : 0;
+        topUpEnemies(enemyShotLoad);
         const Vector3 at = gs->Player()->transform().position();
-        for (; flying < enemyShotLoad; ++flying) {
-            EnSkillControl* s = gs->EnProjMng()->makeEnProj(EnShot::fireball, 1);
-            if (!s) return;
-            s->transform().setPosition(at + Vector3{Random::insideUnitCircle() * 8});
-            s->operation(Random::Range(0.0f, 360.0f));
-        }
         // The snowman's shots: piercing icicles (they fly through the crowd for their whole life)
         // and snowballs, thrown outwards from the snowman in every direction.
         static constexpr std::array kinds{SkillKeyList::icicle, SkillKeyList::snowball};
