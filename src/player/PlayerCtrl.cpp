@@ -75,7 +75,8 @@ void PlayerCtrl::Init(GameScene& g) {
 
     if (almightCase) almightCase->SetActive(false);
     refreshHpBar();
-    StartCoroutine(skillUpdate());
+    StopCoroutine(skillLoop);
+    skillLoop = StartCoroutine(skillUpdate());
 }
 
 void PlayerCtrl::getOriginStatus() {
@@ -456,7 +457,8 @@ Routine PlayerCtrl::playerDie() {
         setAlmighty();
         gs->whenResume();
         isDie = false;
-        StartCoroutine(skillUpdate());
+        StopCoroutine(skillLoop);
+        skillLoop = StartCoroutine(skillUpdate());
     };
     if (efm)
         efm->getRebirth(transform().position(), reAct, endAct);

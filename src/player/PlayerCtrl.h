@@ -194,6 +194,9 @@ private:
     float dustTime = 0;
     bool rebirth_bonus = true;
     bool revivalWatched = false;
+    // The running skill loop. A death does not end it: it waits out the paused death sequence
+    // and would run on beside the one the revival starts, so the revival stops it first.
+    RoutineHandle skillLoop;
 
     std::map<SkillKeyList, ability> abils;
     std::map<SkillKeyList, skill> skills;
