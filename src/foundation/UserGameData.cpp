@@ -35,6 +35,12 @@ int roundEven(float x) {
     return static_cast<int>(std::nearbyint(x));
 }
 
+// A float in its general form with the seven significant digits a float holds: 12.5, 30, and 1.9
+// for the 1.9000001 that 1 + 0.1 x 9 lands on in float arithmetic.
+std::string generalText(float x) {
+    return fmt::format("{:.7g}", x);
+}
+
 } // namespace
 
 UserGameData::UserGameData() {
@@ -306,7 +312,7 @@ std::string UserGameData::getSkinExplain(SkinKeyList skin, bool ApplyData) const
     }
     const auto s = [&S](StatusData x) { return S[index(x)]; };
     const auto speed = S[7];
-    const auto f = [&F](skinFvalue x) { return F[index(x)]; };
+    const auto f = [&F](skinFvalue x) { return generalText(F[index(x)]); };
     const auto i = [&I](skinIvalue x) { return I[index(x)]; };
     const auto P = [](float x) { return roundEven(x * 100.0f) - 100; };
     // The defence share is a fraction (0.05 = 5 %), so its percent is the share times 100.

@@ -177,6 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
         Explain{SkinKeyList::bulbman, 0, "머리의 전구로 밤을 밝힌다."},
         Explain{SkinKeyList::wildman, 0, "잃은 체력 1%당 공격력 1% 증가"},
         Explain{SkinKeyList::wildman, 4, "잃은 체력 1%당 공격력 1.4% 증가"},
+        // 1 + 0.1 x 9 is 1.9000001 in float: the text keeps a float's seven significant digits.
+        Explain{SkinKeyList::wildman, 9, "잃은 체력 1%당 공격력 1.9% 증가"},
+        Explain{SkinKeyList::wildman, 10, "잃은 체력 1%당 공격력 2% 증가"},
         Explain{SkinKeyList::mineman, 0, "지뢰 개수 +2\n지뢰 공격력 1.5% 증가"},
         Explain{SkinKeyList::robotman, 0, "늪지 무효\n추가 방어 10.00% "},
         Explain{SkinKeyList::robotman, 1, "늪지 무효\n추가 방어 10.50% "},
