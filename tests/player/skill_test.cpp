@@ -3,6 +3,7 @@
 #include "ShotFixture.h"
 
 #include "foundation/DataManager.h"
+#include "player/SsuddenAppearCtrl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -200,6 +201,32 @@ TEST_F(Volleys, HalfIciclesAtLevelThreeLeaveAtZeroOneTwentyAndTwoForty) {
     frames(1);
     // 240 degrees clockwise reads as -120 in (-180, 180].
     EXPECT_EQ(extraAngles(SkillKeyList::halficicle, playerPos(), target), (std::vector<float>{-120, 0, 120}));
+}
+
+struct PlacedSkills : ShotFixture {};
+
+TEST_F(PlacedSkills, TheIceWallRisesBehindTheMovementAndMinesCountTheirLevelPlusOne) {
+    startQuiet();
+    mobsAt({playerPos() + Vector3{0, 3}});
+    stick().setDirection({1, 0});
+    frames(2);
+    skill& wall = player().Skills()[SkillKeyList::icewall];
+    wall.lvl = 1;
+    wall.timer = 100;
+    const Vector3 at = playerPos();
+    frames(1);
+    const auto& sudden = psm().IcewallList();
+    const auto raised =
+        std::find_if(sudden.begin(), sudden.end(), [](SsuddenAppearCtrl* s) { return s->IsUse(); });
+    ASSERT_NE(raised, sudden.end());
+    EXPECT_NEAR((*raised)->transform().position().x, at.x - 1.2f, 1e-4f);
+    EXPECT_NEAR((*raised)->transform().position().y, at.y, 1e-4f);
+
+    skill& mine = player().Skills()[SkillKeyList::mine];
+    mine.lvl = 2;
+    mine.timer = 100;
+    frames(1);
+    EXPECT_EQ(inUse(SkillKeyList::mine).size(), 3u); // level 2, no mine skin: 2 + 0 + 1
 }
 
 } // namespace
