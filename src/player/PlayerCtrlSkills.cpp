@@ -8,8 +8,8 @@
 // heal of MaxHp x the skin's present share); size is the skill's size times the player's Size,
 // except the pet's shot.
 //
-// Ice shield: both raises (the level-up and the cool-down) give the shield the skill's attack
-// times the player's Att, so the first shield is as strong as every later one.
+// Ice shield: the raise at the level-up gives the shield the skill's own attack as hit points; the
+// raises after each cool-down give the skill's attack times the player's Att.
 #include "foundation/EnumHelper.h"
 #include "foundation/UserGameData.h"
 #include "platform/GameObject.h"
@@ -41,7 +41,7 @@ void PlayerCtrl::getSkill(SkillKeyList num) {
     s.skillUp();
     if (s.active()) {
         if (num == SkillKeyList::pet) petAppear(s.lvl);
-        if (num == SkillKeyList::iceshield && iceShield && !iceShield->IsUse()) raiseShield(s.att * Att());
+        if (num == SkillKeyList::iceshield && iceShield && !iceShield->IsUse()) raiseShield(s.att);
         if (num == SkillKeyList::icetornado) tornadoUp(s);
     }
     chkSkillObj();
