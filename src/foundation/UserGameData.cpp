@@ -41,6 +41,10 @@ std::string generalText(float x) {
     return fmt::format("{:.7g}", x);
 }
 
+bool isSkin(SkinKeyList skin) {
+    return toInt(skin) >= 0 && toInt(skin) < toInt(SkinKeyList::max);
+}
+
 } // namespace
 
 UserGameData::UserGameData() {
@@ -241,6 +245,10 @@ void UserGameData::getSkinInfo(SkinKeyList skin, FvalArray& fval, IvalArray& iva
     fval.fill(0.0f);
     ival.fill(0);
     stats.fill(0.0f);
+    if (!isSkin(skin)) {
+        Log::error("skin {} is no skin; it has no shares", toInt(skin));
+        return;
+    }
     const float enhance = skinEnhance_;
     for (int i = 0; i < statCount; ++i) {
         float share = skinFloat(skin, static_cast<SkinValData>(i + skinShareColumnOffset)) * 0.01f;
@@ -298,6 +306,7 @@ UserGameData::StatArray UserGameData::AddStats() const {
 }
 
 std::string UserGameData::getSkinExplain(SkinKeyList skin, bool ApplyData) const {
+    if (!isSkin(skin)) return ""; // a skin of no table row has no text
     StatArray S{};
     FvalArray F{};
     IvalArray I{};

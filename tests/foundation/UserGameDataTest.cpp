@@ -203,6 +203,27 @@ INSTANTIATE_TEST_SUITE_P(
         Explain{SkinKeyList::presentman, 3, "눈 대신 선물 받아라!\n겨울한정!\n코인획득량 23.0% 증가"},
         Explain{SkinKeyList::dragonman, 0, ""}));
 
+// A skin number beyond the table (a record from a newer version, a bad cast) has no text and no
+// shares; reading its row must not stop the game.
+TEST_F(Profile, ASkinBeyondTheTableHasNoTextAndNoShares) {
+    UserGameData d;
+    for (const int skin : {toInt(SkinKeyList::max), 40, -1}) {
+        const auto k = static_cast<SkinKeyList>(skin);
+        EXPECT_EQ(d.getSkinExplain(k, false), "") << skin;
+        EXPECT_EQ(d.getSkinExplain(k, true), "") << skin;
+        UserGameData::FvalArray f;
+        UserGameData::IvalArray i;
+        UserGameData::StatArray s;
+        f.fill(9);
+        i.fill(9);
+        s.fill(9);
+        d.getSkinInfo(k, f, i, s);
+        EXPECT_EQ(f, UserGameData::FvalArray{}) << skin;
+        EXPECT_EQ(i, UserGameData::IvalArray{}) << skin;
+        EXPECT_EQ(s, UserGameData::StatArray{}) << skin;
+    }
+}
+
 TEST_F(Profile, RecordsKeepTheSkinAndNicknameBumpsOnlyRealRecords) {
     UserGameData d;
     d.Skin(7);
