@@ -56,11 +56,29 @@ Routine messagePopup::toast() {
 }
 
 void messagePopup::showActMessage(const std::string& message, std::function<void()> action) {
-    showPresentAct(message, nullptr, std::move(action), "");
+    showAction(std::move(action));
+    if (picture) picture->SetActive(false);
+    if (subText) subText->gameObject().SetActive(false);
+    if (msg) msg->setText(message);
+    gameObject().SetActive(true);
+    rebuildLayout();
 }
 
 void messagePopup::showPresentAct(const std::string& message, Sprite sprite, std::function<void()> action,
                                   const std::string& sub) {
+    showAction(std::move(action));
+    if (picture) picture->SetActive(true);
+    if (pictureImg) pictureImg->sprite = sprite;
+    if (subText) {
+        subText->gameObject().SetActive(!sub.empty());
+        subText->setText(sub);
+    }
+    if (msg) msg->setText(message);
+    gameObject().SetActive(true);
+    rebuildLayout();
+}
+
+void messagePopup::showAction(std::function<void()> action) {
     StopCoroutine(toast_);
     isPlay = false;
     act = std::move(action);
@@ -68,15 +86,6 @@ void messagePopup::showPresentAct(const std::string& message, Sprite sprite, std
     if (group) group->alpha = 1;
     if (dim) dim->SetActive(true);
     if (actButton) actButton->gameObject().SetActive(true);
-    if (picture) picture->SetActive(sprite != nullptr);
-    if (pictureImg && sprite) pictureImg->sprite = sprite;
-    if (subText) {
-        subText->gameObject().SetActive(sprite != nullptr && !sub.empty());
-        subText->setText(sub);
-    }
-    if (msg) msg->setText(message);
-    gameObject().SetActive(true);
-    rebuildLayout();
 }
 
 void messagePopup::okButton() {

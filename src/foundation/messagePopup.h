@@ -51,6 +51,9 @@ public:
 
 private:
     Routine toast();
+    // What every action message does: stops a toast, keeps `action`, centres the message at full
+    // opacity and shows the dimming panel and the button.
+    void showAction(std::function<void()> action);
     void rebuildLayout();
     RoutineHandle toast_;
 };

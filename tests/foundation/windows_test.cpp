@@ -244,6 +244,22 @@ TEST_F(MessageTest, PresentMessageShowsThePictureAndTheSubTextWhenGiven) {
     EXPECT_FALSE(popup->gameObject().activeSelf());
 }
 
+// The sub-text follows only its own text: a gift whose picture is missing still tells what came.
+// An action message after it hides both again.
+TEST_F(MessageTest, PresentMessageWithoutAPictureStillShowsItsSubText) {
+    popup->showPresentAct("선물을 받았습니다.", nullptr, nullptr, "코인 100");
+    EXPECT_TRUE(popup->picture->activeSelf());
+    EXPECT_EQ(popup->pictureImg->sprite, nullptr);
+    ASSERT_TRUE(popup->subText->gameObject().activeSelf());
+    EXPECT_EQ(popup->subText->text(), "코인 100");
+    EXPECT_TRUE(popup->dim->activeSelf());
+
+    popup->showActMessage("확인하세요", nullptr);
+    EXPECT_FALSE(popup->picture->activeSelf());
+    EXPECT_FALSE(popup->subText->gameObject().activeSelf());
+    EXPECT_EQ(popup->msg->text(), "확인하세요");
+}
+
 TEST(CoinSplit, PortionsFollowTheIconCountRule) {
     struct Case {
         int count, cnt;
