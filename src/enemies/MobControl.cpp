@@ -167,7 +167,9 @@ void MobControl::chkDotDmg(float del) {
 
 bool MobControl::chkFarAway(float del) {
     age += del;
-    if (!(lifespan < age && lifespan < playerDist)) return false;
+    // A monster appears exactly `lifespan` away; far out on the field the float sum of positions
+    // reads a hair over that, which must not count as "farther" (an old reused one would vanish).
+    if (!(lifespan < age && lifespan + farSlack < playerDist)) return false;
     age = 0;
     Destroy();
     return true;

@@ -29,6 +29,8 @@ class MobControl : public EnemyCtrl {
 public:
     enum class stat { trace, attack, attack2, die };
     static constexpr float defCap = 80;
+    // Rounding margin of the far-away distance test.
+    static constexpr float farSlack = 0.01f;
     static constexpr Color dmgColor{1, 0.4f, 0.4f, 1};
 
     // Template properties.

@@ -142,6 +142,49 @@ TEST_F(Monsters, AMonsterLeftFarBehindForTenSecondsVanishesWithoutCredit) {
     EXPECT_FLOAT_EQ(m->Age(), 0);
 }
 
+// A new monster stands exactly 10 units away, which is not farther than 10: however old a reused
+// instance is, it must not vanish on the frame it appears, wherever on the endless field the
+// snowman has walked to (far from the origin the float sum of positions reads a hair over 10).
+class OldMonsterReuse : public EnemyFixture, public ::testing::WithParamInterface<Vector3> {};
+
+TEST_P(OldMonsterReuse, AnOldPooledMonsterIsNotRecycledOnTheFrameItReappears) {
+    gs->Pause(true);
+    enemies().stageEnemyAmount = 0; // only the monsters of this test
+    player().transform().setPosition(GetParam());
+    std::vector<MobControl*> mobs;
+    for (int i = 0; i < enemyManager::maxPerKind; ++i) {
+        MobControl* m = spawn(Mob::mob_mam);
+        ASSERT_NE(m, nullptr);
+        m->transform().setPosition(playerPos() + Vector3{40, static_cast<float>(i), 0});
+        mobs.push_back(m);
+    }
+    // Ten seconds of life: most of it far off, the last moments close by, so none is recycled.
+    gs->Pause(false);
+    seconds(9.5);
+    for (MobControl* m : mobs) {
+        m->transform().setPosition(playerPos() + Vector3{4, 0, 0});
+        m->setFrozen(5);
+    }
+    seconds(0.8);
+    gs->Pause(true);
+    int old = 0;
+    for (MobControl* m : mobs) {
+        old += m->IsUse() && m->Age() > 10 ? 1 : 0;
+        m->enemyDie();
+    }
+    ASSERT_GE(old, 10);
+    for (int i = 0; i < enemyManager::maxPerKind; ++i) {
+        MobControl* m = spawn(Mob::mob_mam);
+        ASSERT_NE(m, nullptr) << "spawn " << i << " vanished at once";
+        EXPECT_NEAR(m->PlayerDist(), enemyManager::spawnRadius, 0.1f);
+    }
+    EXPECT_EQ(mobsOf(Mob::mob_mam).size(), mobs.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Enemies, OldMonsterReuse,
+                         ::testing::Values(Vector3{0, 0, 0}, Vector3{537.3f, -412.9f, 0},
+                                           Vector3{-3120.6f, 2907.1f, 0}));
+
 TEST_F(Monsters, AnExplodingMonsterHurtsOnceOnArrivalAndGivesNoCredit) {
     player().IsInvinc(false);
     gs->Pause(true);
