@@ -66,8 +66,14 @@ public:
 
     const std::vector<MobControl*>& EnemyList() const { return mobList; }
     const std::vector<bossControl*>& BossList() const { return bossList; }
-    float BuffStt(eBuff b) const { return buffStt[static_cast<std::size_t>(b)]; }
-    void BuffStt(eBuff b, float v) { buffStt[static_cast<std::size_t>(b)] = v; }
+    // The table holds hp .. speed; a stat past it reads 1 and is not stored.
+    float BuffStt(eBuff b) const {
+        const auto k = static_cast<std::size_t>(b);
+        return k < buffStt.size() ? buffStt[k] : 1.0f;
+    }
+    void BuffStt(eBuff b, float v) {
+        if (const auto k = static_cast<std::size_t>(b); k < buffStt.size()) buffStt[k] = v;
+    }
     const std::vector<std::shared_ptr<BuffEffect>>& BffEff() const { return bffEff; }
     const std::array<mobData, kindCount>& MobDatas() const { return mobDatas; }
     int MobCount(Mob kind) const { return mobCount[static_cast<std::size_t>(kind)]; }

@@ -4,6 +4,7 @@
 
 #include "enemies/MobExplosion.h"
 #include "foundation/DataManager.h"
+#include "foundation/EnumHelper.h"
 #include "foundation/gameValues.h"
 
 #include <cmath>
@@ -86,6 +87,20 @@ TEST_F(Monsters, TwoSlowsMultiplyAndTheShorterOneLeavesTheOtherInForce) {
     EXPECT_FLOAT_EQ(enemies().BuffStt(eBuff::speed), 1.0f);
     enemies().manualRemoveDeBuff(longer); // already gone: nothing happens
     EXPECT_TRUE(enemies().BffEff().empty());
+}
+
+// The enemy-wide table has the ten stats hp .. speed; the stats past it are not stored, so writing
+// one leaves the table and the debuff list whole.
+TEST_F(Monsters, EnemyWideStatsPastSpeedAreNeitherStoredNorOverrunTheTable) {
+    for (eBuff b : {eBuff::snowball, eBuff::max}) {
+        enemies().BuffStt(b, 0.5f);
+        EXPECT_FLOAT_EQ(enemies().BuffStt(b), 1) << EnumHelper::EnumToString(b);
+    }
+    enemies().enemySlow(2, 0.5f, BuffEffect::buffTermType::term);
+    ASSERT_EQ(enemies().BffEff().size(), 1u);
+    for (int k = 0; k <= toInt(eBuff::speed); ++k)
+        EXPECT_FLOAT_EQ(enemies().BuffStt(static_cast<eBuff>(k)), k == toInt(eBuff::speed) ? 0.5f : 1.0f)
+            << k;
 }
 
 TEST_F(Monsters, ASeasonSlowIsNotAgedByTheClock) {
