@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,9 +28,11 @@ bool near(const Rect& a, const Rect& b) {
            std::fabs(a.h - b.h) < e;
 }
 
-// A data folder of its own with one SVG per `data-slice` value.
+// A data folder of its own with one SVG per `data-slice` value; one per process, since CTest runs
+// the tests of this fixture side by side.
 struct SliceAttribute : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "pellora_slice_test";
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("pellora_slice_test-" + std::to_string(::getpid()));
     std::string previous = Resources::dataDir();
     void SetUp() override {
         std::filesystem::create_directories(dir / "art/ui");
