@@ -3,6 +3,7 @@
 
 #include "AnimatorSystem.h"
 #include "GameObject.h"
+#include "Keyframes.h"
 #include "Log.h"
 #include "SpriteRenderer.h"
 
@@ -10,36 +11,8 @@
 
 namespace pellora {
 
-namespace {
-
-// Index of the last key at or before `t` (0 when `t` precedes every key).
-template <typename T> std::size_t keyBefore(const std::vector<AnimationKey<T>>& keys, float t) {
-    auto it = std::upper_bound(keys.begin(), keys.end(), t,
-                               [](float v, const AnimationKey<T>& k) { return v < k.time; });
-    return it == keys.begin() ? 0 : static_cast<std::size_t>(it - keys.begin()) - 1;
-}
-
-float lerp(float a, float b, float t) {
-    return a + (b - a) * t;
-}
-Vector3 lerp(Vector3 a, Vector3 b, float t) {
-    return Vector3::lerp(a, b, t);
-}
-Color lerp(Color a, Color b, float t) {
-    return Color::lerp(a, b, t);
-}
-
-// Linear between keys, holding the first and last values outside them. `keys` is not empty.
-template <typename T> T sample(const std::vector<AnimationKey<T>>& keys, float t) {
-    std::size_t i = keyBefore(keys, t);
-    const auto& a = keys[i];
-    if (t <= a.time || i + 1 == keys.size()) return a.value;
-    const auto& b = keys[i + 1];
-    float span = b.time - a.time;
-    return span > 0 ? lerp(a.value, b.value, (t - a.time) / span) : b.value;
-}
-
-} // namespace
+using keyframes::indexBefore;
+using keyframes::sample;
 
 Animator::~Animator() {
     if (registered_)
@@ -129,7 +102,7 @@ void Animator::applyPose() {
     if (c.frames.empty() && c.color.empty() && c.opacity.empty()) return;
     SpriteRenderer* r = target();
     if (!r) return;
-    if (!c.frames.empty()) r->sprite = c.frames[keyBefore(c.frames, t)].value;
+    if (!c.frames.empty()) r->sprite = c.frames[indexBefore(c.frames, t)].value;
     if (!c.color.empty()) r->color = sample(c.color, t);
     if (!c.opacity.empty()) r->color.a = sample(c.opacity, t);
 }

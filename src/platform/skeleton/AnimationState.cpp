@@ -4,6 +4,7 @@
 
 #include "Log.h"
 #include "Skeleton.h"
+#include "platform/anim/Keyframes.h"
 
 #include <algorithm>
 
@@ -11,30 +12,10 @@ namespace pellora {
 
 namespace {
 
-template <typename T> std::size_t keyBefore(const std::vector<TimelineKey<T>>& keys, float t) {
-    auto it = std::upper_bound(keys.begin(), keys.end(), t,
-                               [](float v, const TimelineKey<T>& k) { return v < k.time; });
-    return it == keys.begin() ? 0 : static_cast<std::size_t>(it - keys.begin()) - 1;
-}
+using keyframes::indexBefore;
 
-float mix(float a, float b, float t) {
-    return a + (b - a) * t;
-}
-Vector2 mix(Vector2 a, Vector2 b, float t) {
-    return Vector2::lerp(a, b, t);
-}
-Color mix(Color a, Color b, float t) {
-    return Color::lerp(a, b, t);
-}
-
-// The value at `t`; `keys` is not empty. Holds the first and last values outside the keys.
 template <typename T> T sample(const std::vector<TimelineKey<T>>& keys, float t) {
-    std::size_t i = keyBefore(keys, t);
-    const auto& a = keys[i];
-    if (t <= a.time || i + 1 == keys.size() || a.curve == CurveType::stepped) return a.value;
-    const auto& b = keys[i + 1];
-    float span = b.time - a.time;
-    return span > 0 ? mix(a.value, b.value, (t - a.time) / span) : b.value;
+    return keyframes::sample(keys, t, [](const TimelineKey<T>& k) { return k.curve == CurveType::stepped; });
 }
 
 } // namespace
@@ -134,7 +115,7 @@ void AnimationState::apply(Skeleton& skeleton) const {
         }
         for (const SlotTimeline& tl : a.slots) {
             if (!tl.attachment.empty()) {
-                const std::string& name = tl.attachment[keyBefore(tl.attachment, t)].value;
+                const std::string& name = tl.attachment[indexBefore(tl.attachment, t)].value;
                 skeleton.setAttachment(tl.slot, name.empty() ? nullptr : &name);
             }
             if (!tl.color.empty()) skeleton.slotColor(tl.slot) = sample(tl.color, t);
