@@ -20,6 +20,8 @@
 #include "run/GameScene.h"
 #include "run/GameSceneTemplate.h"
 
+#include <benchmark/benchmark.h>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -50,6 +52,28 @@ struct BenchRun {
         DataManager::clear();
     }
     BenchRun(const BenchRun&) = delete;
+
+    // Lets the crowd close in on the snowman, then times one frame per iteration with the load
+    // topped up between frames by `topUp`; reports the monsters and enemy shots of the last frame.
+    template <typename TopUp> void timeBusyFrames(benchmark::State& state, TopUp topUp) {
+        for (int i = 0; i < 240; ++i) {
+            topUp();
+            engine->step();
+        }
+        for (auto _ : state) {
+            state.PauseTiming();
+            topUp();
+            state.ResumeTiming();
+            engine->step();
+        }
+        std::size_t monsters = 0, shots = 0;
+        for (MobControl* m : gs->EnemyMng()->EnemyList())
+            monsters += m->IsUse() ? 1 : 0;
+        for (EnSkillControl* s : gs->EnProjMng()->EnProjList())
+            shots += s->IsUse() ? 1 : 0;
+        state.counters["monsters"] = static_cast<double>(monsters);
+        state.counters["enemyShots"] = static_cast<double>(shots);
+    }
 
     // Brings every monster kind back to its cap of 21 in use and the straight enemy shots around
     // the snowman back to `shots` (outside the timed part of a benchmark).

@@ -28,23 +28,7 @@ void BM_BusyEnemyFrame(benchmark::State& state) {
         state.SkipWithError("the run did not start");
         return;
     }
-    for (int i = 0; i < 240; ++i) { // let the crowd close in on the snowman
-        run.topUp();
-        run.engine->step();
-    }
-    std::size_t monsters = 0, shots = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        run.topUp();
-        state.ResumeTiming();
-        run.engine->step();
-    }
-    for (MobControl* m : run.gs->EnemyMng()->EnemyList())
-        monsters += m->IsUse() ? 1 : 0;
-    for (EnSkillControl* s : run.gs->EnProjMng()->EnProjList())
-        shots += s->IsUse() ? 1 : 0;
-    state.counters["monsters"] = static_cast<double>(monsters);
-    state.counters["enemyShots"] = static_cast<double>(shots);
+    run.timeBusyFrames(state, [&] { run.topUp(); });
 }
 BENCHMARK(BM_BusyEnemyFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

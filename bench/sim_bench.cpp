@@ -53,23 +53,7 @@ void BM_BusyRunFrame(benchmark::State& state) {
         state.SkipWithError("the run did not start");
         return;
     }
-    for (int i = 0; i < 240; ++i) { // let the crowd close in on the snowman
-        run.topUp();
-        run.engine->step();
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        run.topUp();
-        state.ResumeTiming();
-        run.engine->step();
-    }
-    std::size_t monsters = 0, shots = 0;
-    for (MobControl* m : run.gs->EnemyMng()->EnemyList())
-        monsters += m->IsUse() ? 1 : 0;
-    for (EnSkillControl* s : run.gs->EnProjMng()->EnProjList())
-        shots += s->IsUse() ? 1 : 0;
-    state.counters["monsters"] = static_cast<double>(monsters);
-    state.counters["enemyShots"] = static_cast<double>(shots);
+    run.timeBusyFrames(state, [&] { run.topUp(); });
     state.counters["playerShots"] = static_cast<double>(run.playerShots());
 }
 BENCHMARK(BM_BusyRunFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
