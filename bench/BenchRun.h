@@ -3,6 +3,7 @@
 // and the load of a busy frame topped up between timed frames.
 #pragma once
 
+#include "assembly/GameSceneTemplate.h"
 #include "enemies/EnSkillControl.h"
 #include "enemies/EnemyProjManager.h"
 #include "enemies/MobControl.h"
@@ -18,7 +19,6 @@
 #include "platform/Resources.h"
 #include "player/PlayerCtrl.h"
 #include "run/GameScene.h"
-#include "run/GameSceneTemplate.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,9 @@
 // at its cap of 21 alive around the snowman, 200 of the snowman's shots and 100 enemy shots in
 // flight. The busy frame's snowman cannot be hurt; before each timed frame (outside the timing)
 // the crowd and both kinds of shots are topped back up, so every timed frame carries the full load.
+#include "assembly/runSimulator.h"
 #include "player/BaseProjControl.h"
 #include "player/playerSkillManager.h"
-#include "run/runSimulator.h"
 
 #include "BenchRun.h"
 

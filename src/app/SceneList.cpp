@@ -1,5 +1,6 @@
 #include "app/SceneList.h"
 
+#include "assembly/GameSceneTemplate.h"
 #include "foundation/BaseManager.h"
 #include "foundation/EnumHelper.h"
 #include "foundation/SoundManager.h"
@@ -8,7 +9,6 @@
 #include "lobby/SceneStandIn.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
-#include "run/GameSceneTemplate.h"
 
 namespace pellora {
 

@@ -6,9 +6,8 @@
 
 namespace pellora {
 
-void EnCurvedEffBase::setting(GameScene& g, effManager* e) {
+void EnCurvedEffBase::setting(IGameScene& g) {
     gs = &g;
-    efm = e;
 }
 
 void EnCurvedEffBase::Init(float d, float k, std::function<void()> onEnd) {

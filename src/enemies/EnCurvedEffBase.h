@@ -11,15 +11,14 @@
 namespace pellora {
 
 class Animator;
-class GameScene;
-class effManager;
+class IGameScene;
 
 class EnCurvedEffBase : public Behaviour {
 public:
     EnShot type = EnShot::banana; // template property
 
-    // The run and the effects, once, from the lobbed shot.
-    void setting(GameScene& gs, effManager* efm);
+    // The run, once, from the lobbed shot.
+    void setting(IGameScene& gs);
     // Shows the effect and starts it.
     void Init(float dmg, float keep, std::function<void()> del);
     void onPause(bool bl);
@@ -36,8 +35,7 @@ protected:
     float dmg = 0;
     float keep = 0;
     std::function<void()> del;
-    GameScene* gs = nullptr;
-    effManager* efm = nullptr;
+    IGameScene* gs = nullptr;
 
 private:
     Animator* ani = nullptr;

@@ -1,14 +1,15 @@
 // EnPoisonAreaCtrl: the cloud's presence flag and its poison refresh.
 #include "enemies/EnPoisonAreaCtrl.h"
 
+#include "foundation/IGameScene.h"
+#include "foundation/ISnowman.h"
+#include "foundation/dotDmg.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Tags.h"
-#include "player/PlayerCtrl.h"
-#include "run/GameScene.h"
 
 namespace pellora {
 
-void EnPoisonAreaCtrl::Init(GameScene& g) {
+void EnPoisonAreaCtrl::Init(IGameScene& g) {
     gs = &g;
     player = g.Player();
     onPlayer = false;

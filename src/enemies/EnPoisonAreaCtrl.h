@@ -8,8 +8,8 @@
 namespace pellora {
 
 class Collider;
-class GameScene;
-class PlayerCtrl;
+class IGameScene;
+class ISnowman;
 
 class EnPoisonAreaCtrl : public Behaviour {
 public:
@@ -17,7 +17,7 @@ public:
     static constexpr float rate = 1.5f;
     static constexpr float duration = 3;
 
-    void Init(GameScene& gs);
+    void Init(IGameScene& gs);
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
     bool OnPlayer() const { return onPlayer; }
@@ -25,8 +25,8 @@ public:
 private:
     Routine check();
 
-    GameScene* gs = nullptr;
-    PlayerCtrl* player = nullptr;
+    IGameScene* gs = nullptr;
+    ISnowman* player = nullptr;
     bool onPlayer = false;
 };
 

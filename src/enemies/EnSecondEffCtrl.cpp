@@ -2,15 +2,14 @@
 #include "enemies/EnSecondEffCtrl.h"
 
 #include "foundation/EnumHelper.h"
+#include "foundation/IGameScene.h"
+#include "foundation/ISnowman.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Tags.h"
-#include "player/PlayerCtrl.h"
-#include "run/GameScene.h"
-#include "run/effManager.h"
 
 namespace pellora {
 
@@ -25,7 +24,7 @@ void EnSecondEffCtrl::prevInit() {
         break;
     case EnShot::scarecrow_shot:
         keep = fireKeep;
-        if (efm) efm->makeEff(effAni::crowfire, transform().position());
+        if (gs) gs->makeEff(effAni::crowfire, transform().position());
         if (Animator* a = Ani()) a->SetTrigger("start");
         StartCoroutine(lifetime(keep, fireFade));
         break;
@@ -52,19 +51,19 @@ Routine EnSecondEffCtrl::lifetime(float seconds, float fade) {
 
 void EnSecondEffCtrl::OnTriggerEnter(Collider& other) {
     if (!other.CompareTag(Tags::player)) return;
-    PlayerCtrl* player = gs ? gs->Player() : nullptr;
+    ISnowman* player = gs ? gs->Player() : nullptr;
     switch (type) {
     case EnShot::banana:
         if (player) player->getDamaged(dmg, false);
         break;
     case EnShot::flower_mine:
         if (player) player->getDamaged(dmg, false);
-        if (efm) efm->makeEff(effAni::mine, transform().position());
+        if (gs) gs->makeEff(effAni::mine, transform().position());
         end();
         break;
     case EnShot::scarecrow_shot:
         if (player) player->getDamaged(dmg, false);
-        if (efm && player) efm->makeEff(effAni::lava, player->transform().position());
+        if (gs && player) gs->makeEff(effAni::lava, player->position());
         break;
     default:
         Log::error("잘못된 입력 : {}/{}", EnumHelper::EnumToString(type), gameObject().name());

@@ -3,18 +3,17 @@
 
 #include "foundation/DataManager.h"
 #include "foundation/EnumHelper.h"
+#include "foundation/IGameScene.h"
 #include "foundation/gameValues.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/anim/Animator.h"
-#include "run/GameScene.h"
 
 namespace pellora {
 
-void EnSkillControl::Init(GameScene& g, effManager* e) {
+void EnSkillControl::Init(IGameScene& g) {
     gs = &g;
     player = g.Player();
-    efm = e;
     if (DataManager::isLoaded(DataTable::enproj))
         tableSpeed_ =
             DataManager::GetTable<float>(DataTable::enproj, EnumHelper::EnumToString(shotType), "speed");

@@ -7,15 +7,14 @@
 #pragma once
 
 #include "foundation/Enums.h"
+#include "foundation/poolingObject.h"
 #include "platform/Math.h"
-#include "run/poolingObject.h"
 
 namespace pellora {
 
 class Animator;
-class GameScene;
-class PlayerCtrl;
-class effManager;
+class IGameScene;
+class ISnowman;
 
 class EnSkillControl : public poolingObject {
 public:
@@ -24,7 +23,7 @@ public:
     bool lookRotate = false; // the shot turns to face its course
 
     // Once, at creation: the run, the speed from the table, then the first launch's set-up.
-    void Init(GameScene& gs, effManager* efm);
+    void Init(IGameScene& gs);
     // At reuse.
     void recycleInit();
     void setDamage(float d) { dmg = d; }
@@ -56,9 +55,8 @@ protected:
     float dmg = 0;
     float speed = 0;
     bool targeting = false;
-    GameScene* gs = nullptr;
-    PlayerCtrl* player = nullptr;
-    effManager* efm = nullptr;
+    IGameScene* gs = nullptr;
+    ISnowman* player = nullptr;
 
 private:
     Animator* ani = nullptr;

@@ -12,7 +12,7 @@ namespace pellora {
 
 void EnSkill_Curved::whenInit() {
     render = bullet ? bullet->gameObject().GetComponent<SpriteRenderer>() : nullptr;
-    if (eff && gs) eff->setting(*gs, efm);
+    if (eff && gs) eff->setting(*gs);
 }
 
 void EnSkill_Curved::whenRecycleInit() {

@@ -1,13 +1,13 @@
 // EnSkill_Proj: aiming, the flight routine and the hits of straight shots.
 #include "enemies/EnSkill_Proj.h"
 
+#include "foundation/IGameScene.h"
+#include "foundation/ISnowman.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Tags.h"
-#include "player/PlayerCtrl.h"
-#include "run/effManager.h"
 
 #include <cmath>
 #include <numbers>
@@ -85,7 +85,7 @@ void EnSkill_Proj::OnTriggerEnter(Collider& other) {
         return;
     }
     if (other.CompareTag(Tags::obstacle)) {
-        if (efm) efm->makeEff(effAni::attack, transform().position());
+        if (gs) gs->makeEff(effAni::attack, transform().position());
         Destroy();
     }
 }

@@ -1,11 +1,11 @@
 // EnStaticControl: the phases of the rings of fire and their contacts.
 #include "enemies/EnStaticControl.h"
 
+#include "foundation/ISnowman.h"
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Tags.h"
-#include "player/PlayerCtrl.h"
 
 #include <cmath>
 

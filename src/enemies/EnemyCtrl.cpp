@@ -9,6 +9,10 @@
 
 namespace pellora {
 
+Vector3 EnemyCtrl::position() const {
+    return transform().position();
+}
+
 float EnemyCtrl::getDamaged(float val, bool ignoreDef) {
     if (!ignoreDef) val = (100 - finalStt[2]) * val * 0.01f;
     if (dmgFunc) dmgFunc(transform(), std::to_string(std::lrint(val)), dmgTxtType::standard, false);

@@ -7,10 +7,10 @@
 #pragma once
 
 #include "foundation/Enums.h"
+#include "foundation/IEnemy.h"
+#include "foundation/dotDmg.h"
+#include "foundation/poolingObject.h"
 #include "platform/Math.h"
-#include "player/IDamage.h"
-#include "player/dotDmg.h"
-#include "run/poolingObject.h"
 
 #include <array>
 #include <functional>
@@ -18,16 +18,18 @@
 
 namespace pellora {
 
-class GameScene;
-class PlayerCtrl;
+class IGameScene;
+class ISnowman;
 class EnemyProjManager;
 class Transform;
-class clockManager;
-class effManager;
 class enemyManager;
 
-class EnemyCtrl : public poolingObject, public IDamage {
+class EnemyCtrl : public poolingObject, public IEnemy {
 public:
+    using poolingObject::IsUse;
+    bool IsUse() const override { return isUse; }
+    Vector3 position() const override;
+
     // Shows a damage number over an object: (object, text, kind, force).
     using DmgFunc = std::function<void(const Transform&, std::string, dmgTxtType, bool)>;
 
@@ -35,18 +37,18 @@ public:
     bool isBoss = false;
 
     // The attack of the current life.
-    virtual float getDamage() const { return finalStt[1]; }
+    float getDamage() const override { return finalStt[1]; }
     // The monsters' rule: defence is a percentage of the hit (finalStt[2]); answers the damage dealt.
     float getDamaged(float val, bool ignoreDef) override;
     // Jumps by `endP` with height `power` over `duration` seconds; refused by the dead and bosses.
     void getKnock(Vector3 endP, float power, float duration) override;
     // Starts the hit flash unless one runs, the object is hidden or the enemy has no hit points.
     void damagedAni();
-    virtual void enemyDie() {}
+    void enemyDie() override {}
 
-    dotDmg& DotDmg() { return dot; }
+    dotDmg& DotDmg() override { return dot; }
     float Hp() const { return hp; }
-    bool IsDie() const { return isDie; }
+    bool IsDie() const override { return isDie; }
     bool IsDmgAction() const { return isDmgAction; }
     const std::array<float, 10>& StandardStt() const { return standardStt; }
     const std::array<float, 10>& FinalStt() const { return finalStt; }
@@ -63,12 +65,10 @@ protected:
     float hp = 0;
     bool isDie = false;
 
-    GameScene* gs = nullptr;
-    PlayerCtrl* player = nullptr;
+    IGameScene* gs = nullptr;
+    ISnowman* player = nullptr;
     enemyManager* enMng = nullptr;
     EnemyProjManager* enProjMng = nullptr;
-    effManager* efMng = nullptr;
-    clockManager* clMng = nullptr;
 
     dotDmg dot;
     float deltime = 0;

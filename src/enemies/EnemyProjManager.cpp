@@ -4,19 +4,18 @@
 #include "enemies/EnSkillControl.h"
 #include "foundation/DataManager.h"
 #include "foundation/EnumHelper.h"
+#include "foundation/IGameScene.h"
+#include "foundation/PauseRegistry.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
-#include "run/GameScene.h"
 
 #include <string>
 
 namespace pellora {
 
-void EnemyProjManager::Init(GameScene& g) {
+void EnemyProjManager::Init(IGameScene& g) {
     gs = &g;
-    efm = g.EfMng();
-    player = g.Player();
     enProjList.clear();
 }
 
@@ -42,14 +41,10 @@ EnSkillControl* EnemyProjManager::makeEnProj(EnShot type, float dmg) {
         return nullptr;
     }
     enProjList.push_back(shot);
-    shot->Init(*gs, efm);
+    gs->Pausables().add(*shot);
+    shot->Init(*gs);
     shot->setDamage(dmg);
     return shot;
-}
-
-void EnemyProjManager::onPause(bool bl) {
-    for (EnSkillControl* shot : enProjList)
-        shot->onPause(bl);
 }
 
 } // namespace pellora

@@ -13,23 +13,17 @@
 namespace pellora {
 
 class EnSkillControl;
-class GameScene;
-class PlayerCtrl;
-class effManager;
+class IGameScene;
 
 class EnemyProjManager : public Behaviour {
 public:
-    void Init(GameScene& gs);
+    void Init(IGameScene& gs);
     // A free or new shot of kind `type` carrying `dmg`; nullptr (logged) without a template.
     EnSkillControl* makeEnProj(EnShot type, float dmg);
-    // Pauses (resumes) the animations of every shot.
-    void onPause(bool bl);
     const std::vector<EnSkillControl*>& EnProjList() const { return enProjList; }
 
 private:
-    GameScene* gs = nullptr;
-    effManager* efm = nullptr;
-    PlayerCtrl* player = nullptr;
+    IGameScene* gs = nullptr;
     std::vector<EnSkillControl*> enProjList;
 };
 

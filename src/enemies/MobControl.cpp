@@ -4,17 +4,14 @@
 #include "enemies/enemyManager.h"
 #include "foundation/DataManager.h"
 #include "foundation/EnumHelper.h"
+#include "foundation/IGameScene.h"
+#include "foundation/ISnowman.h"
 #include "foundation/gameValues.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Time.h"
 #include "platform/anim/Animator.h"
-#include "player/PlayerCtrl.h"
-#include "run/GameScene.h"
-#include "run/clockManager.h"
-#include "run/dmgFontManager.h"
-#include "run/effManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,18 +34,14 @@ std::string_view statName(MobControl::stat s) {
 
 // ---- Set-up and the start of a life -------------------------------------------------------------
 
-void MobControl::setting(GameScene& g) {
+void MobControl::setting(IGameScene& g, enemyManager& enemies, EnemyProjManager* shots) {
     gs = &g;
     player = g.Player();
-    enMng = g.EnemyMng();
-    efMng = g.EfMng();
-    enProjMng = g.EnProjMng();
-    clMng = g.ClockMng();
-    map = g.MapMng();
-    if (dmgFontManager* fonts = g.DmgfntMng())
-        dmgFunc = [fonts](const Transform& at, std::string text, dmgTxtType type, bool force) {
-            fonts->getText(at, std::move(text), type, force);
-        };
+    enMng = &enemies;
+    enProjMng = shots;
+    dmgFunc = [&g](const Transform& at, std::string text, dmgTxtType type, bool force) {
+        g.dmgText(at, std::move(text), type, force);
+    };
     killFunc = [&g] { g.getKill(); };
 }
 
@@ -87,7 +80,7 @@ void MobControl::FixInit() {
 }
 
 void MobControl::RepeatInit() {
-    const int d = clMng ? clMng->Day() : 0;
+    const int d = gs ? gs->Day() : 0;
     preInit();
     const float growth = std::pow(gameValues::mobIncrease, static_cast<float>(d));
     finalStt[0] = standardStt[0] * growth;
@@ -127,18 +120,18 @@ float MobControl::Speed() const {
 
 void MobControl::beginFrame() {
     deltime = Time::deltaTime();
-    if (player) playerDist = Vector3::distance(transform().position(), player->transform().position());
+    if (player) playerDist = Vector3::distance(transform().position(), player->position());
 }
 
 void MobControl::faceToPlayer() {
     if (!render || !player) return;
-    render->flipX = !(player->transform().position().x - transform().position().x > 0);
+    render->flipX = !(player->position().x - transform().position().x > 0);
 }
 
 void MobControl::stepToPlayer() {
     if (isFrozen || !player) return;
     const Vector3 from = transform().position();
-    const Vector3 to = player->transform().position();
+    const Vector3 to = player->position();
     const Vector3 gap = to - from;
     const float dist = gap.magnitude();
     const float step = Speed() * deltime;
@@ -212,7 +205,7 @@ void MobControl::enemyDie() {
 
 void MobControl::enemyDieToBoss() {
     if (isDie) return;
-    if (efMng) efMng->makeEff(effAni::explosion, transform().position());
+    if (gs) gs->makeEff(effAni::explosion, transform().position());
     otherWhenDie();
     Destroy();
 }

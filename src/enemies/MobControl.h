@@ -22,7 +22,6 @@ namespace pellora {
 class Animator;
 class Collider;
 class GameObject;
-class MapManager;
 class SpriteRenderer;
 
 class MobControl : public EnemyCtrl {
@@ -39,7 +38,8 @@ public:
     GameObject* ice = nullptr;
 
     // Takes the run's managers and the kill and damage-number callbacks; once, at creation.
-    void setting(GameScene& gs);
+    // The run, the manager that made the monster and the pool of enemy shots, once.
+    void setting(IGameScene& gs, enemyManager& enemies, EnemyProjManager* shots);
     // Reads the table once, then starts the first life.
     void FixInit();
     // Starts a life: rescales by the day, full hit points, trace, a fresh life-cycle routine.
@@ -96,7 +96,6 @@ protected:
     WaitUntil nextStep() const;
 
     stat stat_ = stat::trace;
-    MapManager* map = nullptr;
     Animator* ani = nullptr;
     float patt = 1;
     float pspeed = 5;

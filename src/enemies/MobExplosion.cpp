@@ -1,11 +1,11 @@
 // MobExplosion: chase, then a self-destructing blast on reaching the snowman.
 #include "enemies/MobExplosion.h"
 
+#include "foundation/IGameScene.h"
+#include "foundation/ISnowman.h"
 #include "platform/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Tags.h"
-#include "player/PlayerCtrl.h"
-#include "run/effManager.h"
 
 namespace pellora {
 
@@ -31,7 +31,7 @@ void MobExplosion::contact(Collider& other) {
     if (!other.CompareTag(Tags::player) || !player) return;
     player->getDamaged(Att(), false);
     if (isDie) return;
-    if (efMng) efMng->makeEff(effAni::selfEx, transform().position());
+    if (gs) gs->makeEff(effAni::selfEx, transform().position());
     otherWhenDie();
     Destroy();
 }

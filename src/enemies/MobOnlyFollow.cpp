@@ -1,10 +1,10 @@
 // MobOnlyFollow: chase and contact damage.
 #include "enemies/MobOnlyFollow.h"
 
+#include "foundation/ISnowman.h"
 #include "platform/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Tags.h"
-#include "player/PlayerCtrl.h"
 
 namespace pellora {
 

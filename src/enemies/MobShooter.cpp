@@ -3,10 +3,10 @@
 
 #include "enemies/EnSkillControl.h"
 #include "enemies/EnemyProjManager.h"
+#include "foundation/ISnowman.h"
 #include "platform/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Tags.h"
-#include "player/PlayerCtrl.h"
 
 namespace pellora {
 
@@ -40,7 +40,7 @@ void MobShooter::chkShoot() {
     if (!esc) return;
     const Transform* muzzle = shotPos.empty() ? nullptr : shotPos.front();
     esc->transform().setPosition(muzzle ? muzzle->position() : transform().position());
-    esc->operation(player->transform().position(), 0);
+    esc->operation(player->position(), 0);
 }
 
 void MobShooter::contact(Collider& other) {

@@ -1,14 +1,14 @@
 // MobWeapon: the boss hit-box's damage on contact.
 #include "enemies/MobWeapon.h"
 
+#include "foundation/ISnowman.h"
 #include "platform/Log.h"
 #include "platform/physics/CircleCollider.h"
 #include "platform/physics/Tags.h"
-#include "player/PlayerCtrl.h"
 
 namespace pellora {
 
-void MobWeapon::setting(PlayerCtrl& p, float d) {
+void MobWeapon::setting(ISnowman& p, float d) {
     player = &p;
     dmg = d;
 }

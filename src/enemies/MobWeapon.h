@@ -10,14 +10,14 @@
 namespace pellora {
 
 class CircleCollider;
-class PlayerCtrl;
+class ISnowman;
 
 class MobWeapon : public Behaviour {
 public:
     std::vector<CircleCollider*> col; // template references
 
     // The victim and the damage of one contact.
-    void setting(PlayerCtrl& player, float dmg);
+    void setting(ISnowman& player, float dmg);
     // Shows (hides) every trigger.
     void active(bool act);
 
@@ -25,7 +25,7 @@ public:
     float Dmg() const { return dmg; }
 
 private:
-    PlayerCtrl* player = nullptr;
+    ISnowman* player = nullptr;
     float dmg = 0;
 };
 

@@ -7,26 +7,22 @@
 #pragma once
 
 #include "enemies/EnemyCtrl.h"
+#include "foundation/IBoss.h"
 
 #include <functional>
 
 namespace pellora {
 
-class LandObject;
-
-class bossControl : public EnemyCtrl {
+class bossControl : public EnemyCtrl, public IBoss {
 public:
     using KillFunc = std::function<void(float bossCoin)>;
 
     virtual Boss getType() const = 0;
-    virtual void setting(GameScene& gs, DmgFunc dmg, KillFunc kill) = 0;
-    virtual void setHome(LandObject& home, Vector3 homePos) = 0;
+    virtual void setting(IGameScene& gs, DmgFunc dmg, KillFunc kill) = 0;
+    // `home` is the boss-zone piece of land that owns the boss.
+    virtual void setHome(poolingObject& home, Vector3 homePos) = 0;
     virtual void FixInit() = 0;
     virtual void RepeatInit() = 0;
-    // Starts the boss at its spawn point.
-    virtual void PlayObject() = 0;
-    // The zone `land` is released: a boss of that zone leaves without a reward.
-    virtual void chkDestroy(LandObject& land) = 0;
 };
 
 } // namespace pellora

@@ -6,15 +6,14 @@
 #include "enemies/bossControl.h"
 #include "foundation/DataManager.h"
 #include "foundation/EnumHelper.h"
+#include "foundation/IGameScene.h"
+#include "foundation/ISnowman.h"
+#include "foundation/PauseRegistry.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/Time.h"
-#include "player/PlayerCtrl.h"
-#include "run/GameScene.h"
-#include "run/clockManager.h"
-#include "run/dmgFontManager.h"
 
 #include <cmath>
 #include <limits>
@@ -45,16 +44,14 @@ GameObject* instantiate(const DataManager::PrefabCatalog<E>& catalog, const char
 
 // ---- Set-up -------------------------------------------------------------------------------------
 
-void enemyManager::Init(GameScene& g) {
+void enemyManager::Init(IGameScene& g, EnemyProjManager* shots) {
     gs = &g;
-    map = g.MapMng();
-    dmgFont = g.DmgfntMng();
-    epm = g.EnProjMng();
-    efm = g.EfMng();
-    clock = g.ClockMng();
-    playerPos = g.Player() ? &g.Player()->transform() : nullptr;
+    epm = shots;
+    player = g.Player();
     mobList.clear();
     bossList.clear();
+    mobTargets.clear();
+    bossTargets.clear();
     bffEff.clear();
     mobCount.fill(0);
     buffStt.fill(1);
@@ -93,12 +90,10 @@ Routine enemyManager::spawnRoutine() {
 
 void enemyManager::spawnStep(float dt) {
     chkKind(Mob::mob_fire, dt);
-    if (!clock) return;
-    const int s = toInt(clock->Season());
+    const int s = toInt(gs->Season());
     if (s < 0 || s > toInt(season::winter)) return;
-    if (clock->chk1Wave()) chkKind(static_cast<Mob>(3 * s + 1), dt);
-    if (clock->chk2Wave()) chkKind(static_cast<Mob>(3 * s + 2), dt);
-    if (clock->chk3Wave()) chkKind(static_cast<Mob>(3 * s + 3), dt);
+    for (int wave = 1; wave <= 3; ++wave)
+        if (gs->waveOpen(wave)) chkKind(static_cast<Mob>(3 * s + wave), dt);
 }
 
 void enemyManager::chkKind(Mob kind, float dt) {
@@ -118,7 +113,7 @@ Vector3 enemyManager::mopRespawnsPos() const {
     const Vector3 stick = gs ? gs->pVector() : Vector3{};
     const float p = std::atan2(stick.x, stick.y) * toDegrees + 90;
     if (compAngle(p, b)) offset = -offset;
-    return (playerPos ? playerPos->position() : Vector3{}) + offset;
+    return (player ? player->position() : Vector3{}) + offset;
 }
 
 bool enemyManager::compAngle(float startA, float compA) {
@@ -151,8 +146,10 @@ void enemyManager::makeEnemy(Mob kind, Vector3 position) {
         return;
     }
     mobList.push_back(mob);
+    mobTargets.push_back(mob);
+    gs->Pausables().add(*mob);
     made->transform().setPosition(position);
-    mob->setting(*gs);
+    mob->setting(*gs, *this, epm);
     mob->FixInit();
     count += 1;
 }
@@ -174,7 +171,7 @@ void enemyManager::enemyDamaged(float dmg) {
 
 // ---- Bosses -------------------------------------------------------------------------------------
 
-bossControl* enemyManager::makeBoss(Boss boss, LandObject& bo, Transform& home) {
+bossControl* enemyManager::makeBoss(Boss boss, poolingObject& bo, Transform& home) {
     const Vector3 at = home.position();
     for (bossControl* b : bossList) {
         if (b->getType() != boss || b->IsUse()) continue;
@@ -194,11 +191,11 @@ bossControl* enemyManager::makeBoss(Boss boss, LandObject& bo, Transform& home) 
         return nullptr;
     }
     bossList.push_back(b);
-    EnemyCtrl::DmgFunc dmg;
-    if (dmgFont)
-        dmg = [fonts = dmgFont](const Transform& t, std::string text, dmgTxtType type, bool force) {
-            fonts->getText(t, std::move(text), type, force);
-        };
+    bossTargets.push_back(b);
+    gs->Pausables().add(*b);
+    EnemyCtrl::DmgFunc dmg = [g = gs](const Transform& t, std::string text, dmgTxtType type, bool force) {
+        g->dmgText(t, std::move(text), type, force);
+    };
     b->setting(*gs, std::move(dmg), [g = gs](float coin) { g->getBossKill(coin); });
     b->setHome(bo, at);
     made->transform().setPosition(at);

@@ -15,10 +15,10 @@
 #pragma once
 
 #include "enemies/mobData.h"
+#include "foundation/BuffEffect.h"
 #include "foundation/Enums.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
-#include "player/BuffEffect.h"
 
 #include <array>
 #include <memory>
@@ -27,15 +27,13 @@
 namespace pellora {
 
 class EnemyProjManager;
-class GameScene;
-class LandObject;
-class MapManager;
+class IEnemy;
+class IGameScene;
+class ISnowman;
 class MobControl;
 class Transform;
 class bossControl;
-class clockManager;
-class dmgFontManager;
-class effManager;
+class poolingObject;
 
 class enemyManager : public Behaviour {
 public:
@@ -44,7 +42,8 @@ public:
     static constexpr int maxPerKind = 21;
     static constexpr float spawnRadius = 10;
 
-    void Init(GameScene& gs);
+    // `shots` is the pool the shooting monsters fire from.
+    void Init(IGameScene& gs, EnemyProjManager* shots);
     // Starts the spawn routine (run start).
     void startMakeEnemy();
     // Spawns `stageEnemyAmount` monsters of `kind` around the snowman.
@@ -56,7 +55,7 @@ public:
     // Returns every monster in use to the pool (game over); bosses stay as they are.
     void allDestroy();
     // Makes or reuses a boss of kind `boss` for the zone `bo` at `home`; nullptr without a template.
-    bossControl* makeBoss(Boss boss, LandObject& bo, Transform& home);
+    bossControl* makeBoss(Boss boss, poolingObject& bo, Transform& home);
 
     // ---- Enemy-wide debuffs ---------------------------------------------------------------------
     std::shared_ptr<BuffEffect> setDeBuff(eBuff bff, float term, float val, BuffEffect::buffTermType isterm);
@@ -66,6 +65,9 @@ public:
 
     const std::vector<MobControl*>& EnemyList() const { return mobList; }
     const std::vector<bossControl*>& BossList() const { return bossList; }
+    // The same monsters and bosses, as the snowman's attacks see them.
+    const std::vector<IEnemy*>& MonsterTargets() const { return mobTargets; }
+    const std::vector<IEnemy*>& BossTargets() const { return bossTargets; }
     // The table holds hp .. speed; a stat past it reads 1 and is not stored.
     float BuffStt(eBuff b) const {
         const auto k = static_cast<std::size_t>(b);
@@ -90,18 +92,16 @@ private:
     void deBuffChk(float delTime);
     void reCalBuff(eBuff bff);
 
-    GameScene* gs = nullptr;
-    MapManager* map = nullptr;
-    dmgFontManager* dmgFont = nullptr;
+    IGameScene* gs = nullptr;
     EnemyProjManager* epm = nullptr;
-    effManager* efm = nullptr;
-    clockManager* clock = nullptr;
-    const Transform* playerPos = nullptr;
+    ISnowman* player = nullptr;
 
     std::array<mobData, kindCount> mobDatas{};
     std::array<int, kindCount> mobCount{};
     std::vector<MobControl*> mobList;
     std::vector<bossControl*> bossList;
+    std::vector<IEnemy*> mobTargets;
+    std::vector<IEnemy*> bossTargets;
     std::array<float, 10> buffStt{};
     std::vector<std::shared_ptr<BuffEffect>> bffEff;
 };

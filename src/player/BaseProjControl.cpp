@@ -1,19 +1,18 @@
 // BaseProjControl: aiming, release and the shared hubs of the snowman's shots.
 #include "player/BaseProjControl.h"
 
+#include "foundation/IGameScene.h"
 #include "foundation/SoundManager.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
-#include "run/GameScene.h"
 
 #include <cmath>
 
 namespace pellora {
 
-void BaseProjControl::fixedInit(GameScene& g, effManager* e) {
+void BaseProjControl::fixedInit(IGameScene& g, PlayerCtrl* owner) {
     gs = &g;
-    efm = e;
-    player = g.Player();
+    player = owner;
     whenFixedInit();
 }
 

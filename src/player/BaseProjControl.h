@@ -9,14 +9,13 @@
 #pragma once
 
 #include "foundation/Enums.h"
+#include "foundation/poolingObject.h"
 #include "platform/Math.h"
-#include "run/poolingObject.h"
 
 namespace pellora {
 
-class GameScene;
+class IGameScene;
 class PlayerCtrl;
-class effManager;
 
 class BaseProjControl : public poolingObject {
 public:
@@ -27,8 +26,8 @@ public:
 
     SkillKeyList getSkillType() const { return skillType; }
 
-    // Stores the run's hubs; called once, when the pool makes the object.
-    void fixedInit(GameScene& gs, effManager* efm);
+    // Stores the run and the snowman that fires it; called once, when the pool makes the object.
+    void fixedInit(IGameScene& gs, PlayerCtrl* owner);
     // Turns the object so that its local up axis points at `target`, plus `addAngle` degrees
     // clockwise (a uniform draw in [-addAngle, addAngle] when `rand`).
     virtual void setTarget(Vector3 target, float addAngle, bool rand);
@@ -46,9 +45,8 @@ protected:
     float dmg = 0;
     float speed = 4;
     float keep = 0;
-    effManager* efm = nullptr;
     PlayerCtrl* player = nullptr;
-    GameScene* gs = nullptr;
+    IGameScene* gs = nullptr;
 };
 
 } // namespace pellora

@@ -2,8 +2,8 @@
 // buffNamed member 0..4, made from its template the first time and then shown and hidden.
 #pragma once
 
+#include "foundation/BuffEffect.h"
 #include "platform/Component.h"
-#include "player/BuffEffect.h"
 
 #include <array>
 #include <string>

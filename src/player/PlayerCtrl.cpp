@@ -2,9 +2,9 @@
 #include "player/PlayerCtrl.h"
 
 #include "foundation/EnumHelper.h"
+#include "foundation/IGameScene.h"
 #include "foundation/UserGameData.h"
 #include "foundation/gameValues.h"
-#include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -13,11 +13,6 @@
 #include "player/SpetCtrl.h"
 #include "player/playerSkillManager.h"
 #include "player/shield.h"
-#include "run/GameScene.h"
-#include "run/clockManager.h"
-#include "run/dmgFontManager.h"
-#include "run/effManager.h"
-#include "run/followCamera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,12 +33,9 @@ PlayerCtrl::PlayerCtrl() {
 
 // ---- Start --------------------------------------------------------------------------------------
 
-void PlayerCtrl::Init(GameScene& g) {
+void PlayerCtrl::Init(IGameScene& g, playerSkillManager* skillPool) {
     gs = &g;
-    enm = g.EnemyMng();
-    psm = g.SkillMng();
-    dmgFont = g.DmgfntMng();
-    efm = g.EfMng();
+    psm = skillPool;
     isDie = false;
     isAlmighty = false;
     rebirth_bonus = true;
@@ -155,8 +147,7 @@ void PlayerCtrl::loadSkinSpecials() {
 // ---- Effective stats ----------------------------------------------------------------------------
 
 bool PlayerCtrl::inSeason() const {
-    const clockManager* clock = gs ? gs->ClockMng() : nullptr;
-    return applySeason && clock && *applySeason == clock->Season();
+    return applySeason && gs && *applySeason == gs->Season();
 }
 
 float PlayerCtrl::Att() const {
@@ -243,7 +234,7 @@ void PlayerCtrl::setMove(Vector3 dir) {
         dustTime += Time::deltaTime();
         if (dustTime > 0.15f) {
             dustTime = 0;
-            if (efm) efm->makeDust(transform().position());
+            if (gs) gs->makeDust(transform().position());
         }
     }
 }
@@ -272,10 +263,14 @@ void PlayerCtrl::hpgen(float dt) {
     refreshHpBar();
 }
 
+Vector3 PlayerCtrl::position() const {
+    return transform().position();
+}
+
 void PlayerCtrl::getHealed(float heal) {
     const float amount = HealMount() * heal;
     setHp(std::min(MaxHp(), hp + amount));
-    if (dmgFont) dmgFont->getText(transform(), roundedText(amount), dmgTxtType::heal, false);
+    if (gs) gs->dmgText(transform(), roundedText(amount), dmgTxtType::heal, false);
     refreshHpBar();
 }
 
@@ -288,10 +283,10 @@ void PlayerCtrl::getDamaged(float dmg, bool ignoreDef) {
     if (isAlmighty || isInvinc) return;
     damagedAni();
     if (!ignoreDef) dmg *= DamageFactor();
-    if (dmgFont) dmgFont->getText(transform(), roundedText(dmg), dmgTxtType::standard, false);
-    if (!ignoreDef && efm) {
+    if (gs) gs->dmgText(transform(), roundedText(dmg), dmgTxtType::standard, false);
+    if (!ignoreDef && gs) {
         const Vector2 r = Random::insideUnitCircle() * 0.5f;
-        efm->makeEff(effAni::playerhit, transform().position() + Vector3{r});
+        gs->makeEff(effAni::playerhit, transform().position() + Vector3{r});
     }
     setHp(hp - dmg);
     if (hp <= 0) StartCoroutine(playerDie());
@@ -318,9 +313,9 @@ Routine PlayerCtrl::damagedRoutine() {
 void PlayerCtrl::getAddStat(float att, float def) {
     addedStt[1] += att;
     addedStt[2] -= def;
-    if (!dmgFont) return;
-    if (att > 0) dmgFont->getText(transform(), "공업", dmgTxtType::att, true);
-    if (def > 0) dmgFont->getText(transform(), "방업", dmgTxtType::def, true);
+    if (!gs) return;
+    if (att > 0) gs->dmgText(transform(), "공업", dmgTxtType::att, true);
+    if (def > 0) gs->dmgText(transform(), "방업", dmgTxtType::def, true);
 }
 
 // ---- Experience ---------------------------------------------------------------------------------
@@ -385,15 +380,13 @@ Routine PlayerCtrl::knockRoutine(Vector3 from, Vector3 to, float power, float du
 }
 
 void PlayerCtrl::cameraShake() {
-    if (!main) return;
-    if (auto* follow = main->gameObject().GetComponent<followCamera>()) follow->shake(0.5f, 0.5f, 50, 90);
+    if (gs) gs->cameraShake(0.5f, 0.5f, 50, 90);
 }
 
 // ---- Pause and death ----------------------------------------------------------------------------
 
 void PlayerCtrl::onPause(bool bl) {
     skeletonPause(bl);
-    if (psm) psm->onPause(bl);
     if (pet) pet->onPause(bl);
 }
 
@@ -431,8 +424,7 @@ Routine PlayerCtrl::playerDie() {
         rebirth_bonus = false;
         const float record = static_cast<float>(gs->profile()->SeasonTimeRecord());
         const float threshold = std::clamp(std::nearbyint(0.2f * record), 120.0f, 300.0f);
-        const clockManager* clock = gs->ClockMng();
-        if (!clock || clock->RecordTime() < threshold) {
+        if (gs->RecordTime() < threshold) {
             if (_gameOver) _gameOver();
             co_return;
         }
@@ -460,12 +452,7 @@ Routine PlayerCtrl::playerDie() {
         StopCoroutine(skillLoop);
         skillLoop = StartCoroutine(skillUpdate());
     };
-    if (efm)
-        efm->getRebirth(transform().position(), reAct, endAct);
-    else {
-        reAct();
-        endAct();
-    }
+    gs->getRebirth(transform().position(), reAct, endAct);
 }
 
 // ---- The per-frame skill loop -------------------------------------------------------------------

@@ -12,12 +12,13 @@
 // every defence source reduces damage. At least 10 % of a hit always gets through.
 #pragma once
 
+#include "foundation/BuffEffect.h"
 #include "foundation/Enums.h"
-#include "player/BuffEffect.h"
-#include "player/dotDmg.h"
+#include "foundation/IPause.h"
+#include "foundation/ISnowman.h"
+#include "foundation/dotDmg.h"
 #include "player/skeletonCtrl.h"
 #include "player/skillBase.h"
-#include "run/IPause.h"
 
 #include <array>
 #include <functional>
@@ -30,18 +31,14 @@ namespace pellora {
 
 class BaseProjControl;
 class BuffParticleManager;
-class Camera;
 class GameObject;
-class GameScene;
+class IGameScene;
 class SpetCtrl;
 class Transform;
-class dmgFontManager;
-class effManager;
-class enemyManager;
 class playerSkillManager;
 class shield;
 
-class PlayerCtrl : public skeletonCtrl, public IPause {
+class PlayerCtrl : public skeletonCtrl, public IPause, public ISnowman {
 public:
     static constexpr float minDamageShare = 0.1f;
     static constexpr float walkScale = 0.13f;
@@ -55,7 +52,6 @@ public:
     Transform* hpbar = nullptr;
     GameObject* almightCase = nullptr;
     Transform* albar = nullptr;
-    Camera* main = nullptr;
     BuffParticleManager* bffParticle = nullptr;
 
     // Outward callbacks, set by GameScene right after Init.
@@ -65,10 +61,11 @@ public:
     std::function<void(float)> EnemyFrozen;
 
     PlayerCtrl();
-    void Init(GameScene& gs);
+    // `skillPool` makes the snowman's shots and walls.
+    void Init(IGameScene& gs, playerSkillManager* skillPool);
 
     // ---- Stats --------------------------------------------------------------------------------
-    float MaxHp() const { return standardStt[idx(snowStt::maxHp)]; }
+    float MaxHp() const override { return standardStt[idx(snowStt::maxHp)]; }
     void MaxHp(float v) { standardStt[idx(snowStt::maxHp)] = v; }
     float Att() const;
     float Def() const;
@@ -88,7 +85,7 @@ public:
     float PlayerExp() const { return playerExp; }
     float PlayerMaxExp() const { return playerMaxExp; }
 
-    dotDmg& DotDmg() { return dot; }
+    dotDmg& DotDmg() override { return dot; }
     std::map<SkillKeyList, ability>& Abils() { return abils; }
     std::map<SkillKeyList, skill>& Skills() { return skills; }
     bool HasFrozen() const { return hasFrozen; }
@@ -96,7 +93,7 @@ public:
     float BloodMount() const { return bloodMount; }
     float CriDmg() const { return criDmg; }
     float SnowballDmg() const { return snowballDmg; }
-    bool IsHero() const { return isHero; }
+    bool IsHero() const override { return isHero; }
     bool IsInvinc() const { return isInvinc; }
     void IsInvinc(bool v);
     bool RebirthBonus() const { return rebirth_bonus; }
@@ -107,8 +104,9 @@ public:
     // ---- Actions ------------------------------------------------------------------------------
     void setMove(Vector3 dir);
     void getExp(int exp);
-    void getHealed(float heal);
-    void getDamaged(float dmg, bool ignoreDef);
+    Vector3 position() const override;
+    void getHealed(float heal) override;
+    void getDamaged(float dmg, bool ignoreDef) override;
     void getAddStat(float att, float def);
     void setAlmighty();
     void getKnock(Vector3 endP, float power, float duration);
@@ -124,7 +122,7 @@ public:
     void chkSkillObj();
 
     // ---- Buffs --------------------------------------------------------------------------------
-    BuffEffect* setDeBuff(eBuff bff, float term, float val, BuffEffect::buffTermType isterm);
+    BuffEffect* setDeBuff(eBuff bff, float term, float val, BuffEffect::buffTermType isterm) override;
     std::unique_ptr<BuffEffect> setNamedDeBuff(eBuff bff, float term, float val,
                                                BuffEffect::buffTermType isterm);
     void getNamedBuff(Boss boss);
@@ -167,11 +165,8 @@ private:
     Routine knockRoutine(Vector3 from, Vector3 to, float power, float duration);
     Routine shakeRoutine();
 
-    GameScene* gs = nullptr;
-    enemyManager* enm = nullptr;
+    IGameScene* gs = nullptr;
     playerSkillManager* psm = nullptr;
-    dmgFontManager* dmgFont = nullptr;
-    effManager* efm = nullptr;
 
     std::array<float, 10> standardStt{};
     std::array<float, 10> seasonStt{};

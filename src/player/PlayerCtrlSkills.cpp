@@ -11,6 +11,7 @@
 // Ice shield: the raise at the level-up gives the shield the skill's own attack as hit points; the
 // raises after each cool-down give the skill's attack times the player's Att.
 #include "foundation/EnumHelper.h"
+#include "foundation/IGameScene.h"
 #include "foundation/UserGameData.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -22,7 +23,6 @@
 #include "player/SsuddenAppearCtrl.h"
 #include "player/playerSkillManager.h"
 #include "player/shield.h"
-#include "run/GameScene.h"
 
 #include <algorithm>
 

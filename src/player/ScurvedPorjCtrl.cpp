@@ -2,6 +2,7 @@
 #include "player/ScurvedPorjCtrl.h"
 
 #include "foundation/EnumHelper.h"
+#include "foundation/IGameScene.h"
 #include "foundation/UserGameData.h"
 #include "foundation/gameValues.h"
 #include "platform/GameObject.h"
@@ -9,7 +10,6 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/Time.h"
 #include "player/secondEffCtrl.h"
-#include "run/GameScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,7 @@ namespace pellora {
 
 void ScurvedPorjCtrl::whenFixedInit() {
     if (!bombSp && bomb) bombSp = bomb->GetComponent<SpriteRenderer>();
-    if (eff) eff->setting(*gs, efm);
+    if (eff) eff->setting(*gs, player);
 }
 
 void ScurvedPorjCtrl::setTarget(Vector3 target, float, bool) {

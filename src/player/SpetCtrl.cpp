@@ -5,7 +5,7 @@
 
 namespace pellora {
 
-void SpetCtrl::Init(GameScene& g, std::function<void()> up) {
+void SpetCtrl::Init(IGameScene& g, std::function<void()> up) {
     gs = &g;
     maxup = std::move(up);
     gameObject().SetActive(false);

@@ -2,23 +2,23 @@
 // appearance and shots come with the special skills.
 #pragma once
 
+#include "foundation/IPause.h"
 #include "platform/Component.h"
-#include "run/IPause.h"
 
 #include <functional>
 
 namespace pellora {
 
-class GameScene;
+class IGameScene;
 
 class SpetCtrl : public Behaviour, public IPause {
 public:
     // `up` doubles the attack of the snowball skill (the pet's boost).
-    void Init(GameScene& gs, std::function<void()> up);
+    void Init(IGameScene& gs, std::function<void()> up);
     void onPause(bool bl) override;
 
 private:
-    GameScene* gs = nullptr;
+    IGameScene* gs = nullptr;
     std::function<void()> maxup;
 };
 

@@ -1,10 +1,10 @@
 // SprojCtrl: flight, hit rules and the hammer's bounces of the straight projectiles.
 #include "player/SprojCtrl.h"
 
-#include "enemies/MobControl.h"
-#include "enemies/bossControl.h"
-#include "enemies/enemyManager.h"
 #include "foundation/EnumHelper.h"
+#include "foundation/IDamage.h"
+#include "foundation/IEnemy.h"
+#include "foundation/IGameScene.h"
 #include "foundation/gameValues.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -12,10 +12,7 @@
 #include "platform/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Tags.h"
-#include "player/IDamage.h"
 #include "player/PlayerCtrl.h"
-#include "run/GameScene.h"
-#include "run/effManager.h"
 
 #include <algorithm>
 #include <limits>
@@ -60,7 +57,7 @@ void SprojCtrl::OnTriggerEnter(Collider& other) {
     } else if (other.CompareTag(Tags::boss) || other.CompareTag(Tags::interOb)) {
         onTriggerEnemy(other.gameObject(), false);
     } else if (other.CompareTag(Tags::obstacle)) {
-        if (efm) efm->makeEff(effAni::attack, transform().position());
+        if (gs) gs->makeEff(effAni::attack, transform().position());
         Destroy();
     }
 }
@@ -88,26 +85,25 @@ void SprojCtrl::onTriggerEnemy(GameObject& go, bool knock) {
         const Vector3 away = (go.transform().position() - transform().position()).normalized();
         target->getKnock(away * 0.05f, 0.05f, 0.1f);
     }
-    if (efm) efm->makeEff(effAni::attack, transform().position());
+    if (gs) gs->makeEff(effAni::attack, transform().position());
     destroyChk();
 }
 
 std::optional<Vector3> SprojCtrl::nextForHammer(Vector3 from) const {
-    const enemyManager* enemies = gs ? gs->EnemyMng() : nullptr;
-    if (!enemies) return std::nullopt;
+    if (!gs) return std::nullopt;
     std::optional<Vector3> best;
     float bestDist = std::numeric_limits<float>::max();
-    const auto consider = [&](EnemyCtrl* e, float within) {
+    const auto consider = [&](IEnemy* e, float within) {
         if (!e->IsUse() || std::find(struck.begin(), struck.end(), e) != struck.end()) return;
-        const Vector3 at = e->transform().position();
+        const Vector3 at = e->position();
         const float d = Vector3::distance(at, from);
         if (d <= 0.5f || d >= within || d >= bestDist) return;
         best = at;
         bestDist = d;
     };
-    for (bossControl* boss : enemies->BossList())
+    for (IEnemy* boss : gs->Bosses())
         consider(boss, 5);
-    for (MobControl* mob : enemies->EnemyList())
+    for (IEnemy* mob : gs->Monsters())
         consider(mob, std::numeric_limits<float>::max());
     return best;
 }

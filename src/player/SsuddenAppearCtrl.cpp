@@ -6,7 +6,7 @@
 
 namespace pellora {
 
-void SsuddenAppearCtrl::setting(GameScene& g) {
+void SsuddenAppearCtrl::setting(IGameScene& g) {
     gs = &g;
 }
 

@@ -5,12 +5,12 @@
 #pragma once
 
 #include "foundation/Enums.h"
-#include "run/poolingObject.h"
+#include "foundation/poolingObject.h"
 
 namespace pellora {
 
 class Animator;
-class GameScene;
+class IGameScene;
 class skill;
 
 class SsuddenAppearCtrl : public poolingObject {
@@ -20,14 +20,14 @@ public:
     SkillKeyList skillType = SkillKeyList::thunder;
 
     SkillKeyList getSkillType() const { return skillType; }
-    void setting(GameScene& gs);
+    void setting(IGameScene& gs);
     void select() { isUse = true; }
     virtual void Init(const skill& state) = 0;
     void onPause(bool bl) override;
     void Destroy() override;
 
 protected:
-    GameScene* gs = nullptr;
+    IGameScene* gs = nullptr;
 };
 
 } // namespace pellora

@@ -1,15 +1,14 @@
 // SsuddenEnergeCtrl: the thunder strike's appearance, kills and release.
 #include "player/SsuddenEnergeCtrl.h"
 
-#include "enemies/EnemyCtrl.h"
+#include "foundation/IEnemy.h"
+#include "foundation/IGameScene.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Tags.h"
 #include "player/skillBase.h"
-#include "run/GameScene.h"
-#include "run/effManager.h"
 
 namespace pellora {
 
@@ -22,13 +21,13 @@ void SsuddenEnergeCtrl::Init(const skill& state) {
 
 void SsuddenEnergeCtrl::OnTriggerEnter(Collider& other) {
     if (!isUse || !other.CompareTag(Tags::enemy)) return;
-    EnemyCtrl* enemy = other.gameObject().GetComponentInParent<EnemyCtrl>();
+    IEnemy* enemy = other.gameObject().GetComponentInParent<IEnemy>();
     if (!enemy) {
         Log::error("없는 놈 : {}", other.gameObject().name());
         return;
     }
     if (enemy->IsDie() || !enemy->IsUse()) return;
-    if (gs && gs->EfMng()) gs->EfMng()->makeEff(effAni::electric, transform().position());
+    if (gs) gs->makeEff(effAni::electric, transform().position());
     enemy->enemyDie();
 }
 

@@ -1,7 +1,7 @@
 // SsuddenObstacleCtrl: the ice wall's life, wear and kills.
 #include "player/SsuddenObstacleCtrl.h"
 
-#include "enemies/EnemyCtrl.h"
+#include "foundation/IEnemy.h"
 #include "platform/GameObject.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
@@ -26,7 +26,7 @@ Routine SsuddenObstacleCtrl::life() {
 
 void SsuddenObstacleCtrl::OnCollisionEnter(Collider& other) {
     if (!isUse || !other.CompareTag(Tags::enemy)) return;
-    EnemyCtrl* enemy = other.gameObject().GetComponentInParent<EnemyCtrl>();
+    IEnemy* enemy = other.gameObject().GetComponentInParent<IEnemy>();
     if (!enemy || enemy->IsDie() || !enemy->IsUse()) return;
     getDamaged(enemy->getDamage());
     enemy->enemyDie();

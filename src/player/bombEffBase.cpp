@@ -1,16 +1,16 @@
 // bombEffBase: start, pause and unpaused waits of the shells' area effects.
 #include "player/bombEffBase.h"
 
+#include "foundation/IGameScene.h"
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "platform/anim/Animator.h"
-#include "run/GameScene.h"
 
 namespace pellora {
 
-void bombEffBase::setting(GameScene& g, effManager* e) {
+void bombEffBase::setting(IGameScene& g, PlayerCtrl* owner) {
     gs = &g;
-    efm = e;
+    player = owner;
 }
 
 void bombEffBase::Init(float d, float k, std::function<void()> onEnd) {

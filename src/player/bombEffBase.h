@@ -11,8 +11,8 @@
 namespace pellora {
 
 class Animator;
-class GameScene;
-class effManager;
+class IGameScene;
+class PlayerCtrl;
 
 class bombEffBase : public Behaviour {
 public:
@@ -23,7 +23,8 @@ public:
     SkillKeyList getSkillType() const { return type; }
     Animator* Ani() const { return ani; }
 
-    void setting(GameScene& gs, effManager* efm);
+    // Stores the run and the snowman whose shell left the area.
+    void setting(IGameScene& gs, PlayerCtrl* owner);
     // Stores the values, shows the effect and starts it (prevInit).
     void Init(float dmg, float keep, std::function<void()> del);
     void onPause(bool bl);
@@ -37,8 +38,8 @@ protected:
     float dmg = 0;
     float keep = 0;
     std::function<void()> del;
-    GameScene* gs = nullptr;
-    effManager* efm = nullptr;
+    IGameScene* gs = nullptr;
+    PlayerCtrl* player = nullptr;
 };
 
 } // namespace pellora

@@ -6,11 +6,12 @@
 
 #include "foundation/DataManager.h"
 #include "foundation/EnumHelper.h"
+#include "foundation/IGameScene.h"
+#include "foundation/PauseRegistry.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "player/BaseProjControl.h"
 #include "player/SsuddenAppearCtrl.h"
-#include "run/GameScene.h"
 
 namespace pellora {
 
@@ -25,9 +26,9 @@ GameObject* makeFromCatalog(SkillKeyList sk, GameObject& parent) {
 
 } // namespace
 
-void playerSkillManager::Init(GameScene& g) {
+void playerSkillManager::Init(IGameScene& g, PlayerCtrl& player) {
     gs = &g;
-    efm = g.EfMng();
+    owner = &player;
     shotSkillList.clear();
     suddenList.clear();
 }
@@ -49,7 +50,8 @@ BaseProjControl* playerSkillManager::getPrej(SkillKeyList sk) {
     }
     o->SetActive(false);
     shotSkillList.push_back(p);
-    p->fixedInit(*gs, efm);
+    gs->Pausables().add(*p);
+    p->fixedInit(*gs, owner);
     return p;
 }
 
@@ -69,16 +71,10 @@ SsuddenAppearCtrl* playerSkillManager::getSudden(SkillKeyList sk) {
     }
     o->SetActive(false);
     suddenList.push_back(s);
+    gs->Pausables().add(*s);
     s->select();
     s->setting(*gs);
     return s;
-}
-
-void playerSkillManager::onPause(bool bl) {
-    for (BaseProjControl* p : shotSkillList)
-        p->onPause(bl);
-    for (SsuddenAppearCtrl* s : suddenList)
-        s->onPause(bl);
 }
 
 void playerSkillManager::onClear() {

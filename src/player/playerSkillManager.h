@@ -3,8 +3,8 @@
 // skill catalog's templates (DataManager::ShotFabs) on first need, placed under this object and
 // kept for the whole run: a request takes the first free object of the asked kind and makes a new
 // one only when none is free, so the lists only grow and no object is made per shot once the pool
-// holds enough. The run pauses them with the run (onPause) and the player frees them all at death
-// (onClear).
+// holds enough. Each object joins the run's pause list when it is made, and the player frees them
+// all at death (onClear).
 #pragma once
 
 #include "foundation/Enums.h"
@@ -15,20 +15,19 @@
 namespace pellora {
 
 class BaseProjControl;
-class GameScene;
+class IGameScene;
+class PlayerCtrl;
 class SsuddenAppearCtrl;
-class effManager;
 
 class playerSkillManager : public Behaviour {
 public:
-    void Init(GameScene& gs);
+    // `owner` is the snowman that fires what this pool makes.
+    void Init(IGameScene& gs, PlayerCtrl& owner);
     // A free shot of kind `sk`, made when none is free; not yet in use (its repeatInit marks it).
     // Nothing (and logged) for an ability key or a kind without a template.
     BaseProjControl* getPrej(SkillKeyList sk);
     // A free appearing object of kind `sk` (thunder, icewall), marked in use; made when none is.
     SsuddenAppearCtrl* getSudden(SkillKeyList sk);
-    // Pauses (resumes) every pooled skill object.
-    void onPause(bool bl);
     // Releases every pooled skill object.
     void onClear();
 
@@ -36,8 +35,8 @@ public:
     const std::vector<SsuddenAppearCtrl*>& IcewallList() const { return suddenList; }
 
 private:
-    GameScene* gs = nullptr;
-    effManager* efm = nullptr;
+    IGameScene* gs = nullptr;
+    PlayerCtrl* owner = nullptr;
     std::vector<BaseProjControl*> shotSkillList;
     std::vector<SsuddenAppearCtrl*> suddenList;
 };

@@ -1,8 +1,9 @@
 // secondEffCtrl: the explosion, poison pool, pull, mine and present of the landed shells.
 #include "player/secondEffCtrl.h"
 
-#include "enemies/EnemyCtrl.h"
 #include "foundation/EnumHelper.h"
+#include "foundation/IEnemy.h"
+#include "foundation/IGameScene.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -11,8 +12,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Tags.h"
 #include "player/PlayerCtrl.h"
-#include "run/GameScene.h"
-#include "run/effManager.h"
 
 #include <algorithm>
 
@@ -62,12 +61,12 @@ Routine secondEffCtrl::pullRoutine() {
         if (gathered <= 0.3f) continue;
         gathered = 0;
         const Vector3 centre = transform().position();
-        for (EnemyCtrl* e : enemies) {
+        for (IEnemy* e : enemies) {
             if (!e->IsUse()) continue;
-            e->getKnock((centre - e->transform().position()).normalized(), 0.1f, 0.25f);
+            e->getKnock((centre - e->position()).normalized(), 0.1f, 0.25f);
             e->getDamaged(dmg, false);
         }
-        std::erase_if(enemies, [](EnemyCtrl* e) { return !e->IsUse(); });
+        std::erase_if(enemies, [](IEnemy* e) { return !e->IsUse(); });
     }
     if (ani) ani->SetTrigger("end");
     co_await waitRun(1);
@@ -95,7 +94,7 @@ void secondEffCtrl::OnTriggerEnter(Collider& other) {
 }
 
 void secondEffCtrl::touchEnemy(Collider& other) {
-    EnemyCtrl* enemy = other.gameObject().GetComponentInParent<EnemyCtrl>();
+    IEnemy* enemy = other.gameObject().GetComponentInParent<IEnemy>();
     if (!enemy) {
         Log::error("{}", other.gameObject().name());
         return;
@@ -109,7 +108,7 @@ void secondEffCtrl::touchEnemy(Collider& other) {
         return;
     case SkillKeyList::mine:
         enemy->getDamaged(dmg, false);
-        if (efm) efm->makeEff(effAni::mine, transform().position());
+        if (gs) gs->makeEff(effAni::mine, transform().position());
         Destroy();
         return;
     case SkillKeyList::blackhole:
@@ -122,7 +121,6 @@ void secondEffCtrl::touchEnemy(Collider& other) {
 }
 
 void secondEffCtrl::touchPlayer() {
-    PlayerCtrl* player = gs ? gs->Player() : nullptr;
     if (!player) return;
     const int roll = Random::Range(0, 10);
     if (roll == 9)

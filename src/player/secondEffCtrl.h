@@ -18,7 +18,7 @@
 namespace pellora {
 
 class Collider;
-class EnemyCtrl;
+class IEnemy;
 
 class secondEffCtrl : public bombEffBase {
 public:
@@ -37,7 +37,7 @@ private:
     void touchPlayer();
 
     bool targetEnemy = true;
-    std::vector<EnemyCtrl*> enemies;
+    std::vector<IEnemy*> enemies;
 };
 
 } // namespace pellora

@@ -5,7 +5,7 @@
 
 namespace pellora {
 
-void shield::FixedInit(GameScene& g) {
+void shield::FixedInit(IGameScene& g) {
     gs = &g;
     isUse = false;
 }

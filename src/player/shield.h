@@ -8,18 +8,18 @@
 
 namespace pellora {
 
-class GameScene;
+class IGameScene;
 
 class shield : public Behaviour {
 public:
-    void FixedInit(GameScene& gs);
+    void FixedInit(IGameScene& gs);
     void repeatInit(float hp, std::function<void()> dest);
     void getDamage(float dmg);
     void Destroy();
     bool IsUse() const { return isUse; }
 
 private:
-    GameScene* gs = nullptr;
+    IGameScene* gs = nullptr;
     bool isUse = false;
 };
 

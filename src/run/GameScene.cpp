@@ -24,12 +24,11 @@
 #include "player/playerSkillManager.h"
 #include "run/clockManager.h"
 #include "run/dmgFontManager.h"
-#include "run/effControl.h"
 #include "run/effManager.h"
+#include "run/followCamera.h"
 #include "run/pausePopup.h"
 #include "run/runEndPanel.h"
 #include "run/upgradePopup.h"
-#include "run/walkDust.h"
 #include "world/MapManager.h"
 #include "world/ObstacleManager.h"
 
@@ -66,15 +65,16 @@ void GameScene::Start() {
         Log::error("GameScene: the scene lacks a run manager; the run cannot start");
         return;
     }
+    if (!pausables.contains(*player)) pausables.add(*player);
     enProjMng->Init(*this);
-    enemyMng->Init(*this);
+    enemyMng->Init(*this, enProjMng);
     obtMng->Init(*this);
-    mapManager->Init(*this);
+    mapManager->Init(*this, obtMng);
     efMng->Init(*this);
-    skillMng->Init(*this);
+    skillMng->Init(*this, *player);
     dmgFntMng->Init();
     clock->Init(*this);
-    player->Init(*this);
+    player->Init(*this, skillMng);
 
     mobCoin = gameValues::firstMopCoin;
 
@@ -120,6 +120,32 @@ Vector3 GameScene::pVector() const {
 
 float GameScene::RecordTime() const {
     return clock ? clock->RecordTime() : 0.0f;
+}
+
+season GameScene::Season() const {
+    return clock ? clock->Season() : season::winter;
+}
+
+int GameScene::Day() const {
+    return clock ? clock->Day() : 0;
+}
+
+bool GameScene::waveOpen(int wave) const {
+    if (!clock) return false;
+    switch (wave) {
+    case 1:
+        return clock->chk1Wave();
+    case 2:
+        return clock->chk2Wave();
+    case 3:
+        return clock->chk3Wave();
+    default:
+        return false;
+    }
+}
+
+void GameScene::onSeasonChange(std::function<void(season)> changed) {
+    if (clock) clock->changeSS.push_back(std::move(changed));
 }
 
 Routine GameScene::movement() {
@@ -283,6 +309,47 @@ Vector3 GameScene::mostCloseEnemy(Vector3 from, float min) {
     return targetPos;
 }
 
+std::span<IEnemy* const> GameScene::Monsters() const {
+    if (!enemyMng) return {};
+    return enemyMng->MonsterTargets();
+}
+
+std::span<IEnemy* const> GameScene::Bosses() const {
+    if (!enemyMng) return {};
+    return enemyMng->BossTargets();
+}
+
+IBoss* GameScene::makeBoss(Boss boss, poolingObject& zone, Transform& home) {
+    return enemyMng ? enemyMng->makeBoss(boss, zone, home) : nullptr;
+}
+
+// ---- Effects and damage numbers -----------------------------------------------------------------
+
+void GameScene::makeEff(effAni e, Vector3 position) {
+    if (efMng) efMng->makeEff(e, position);
+}
+
+void GameScene::makeDust(Vector3 position) {
+    if (efMng) efMng->makeDust(position);
+}
+
+void GameScene::getRebirth(Vector3 position, std::function<void()> reAct, std::function<void()> endAct) {
+    if (efMng) {
+        efMng->getRebirth(position, std::move(reAct), std::move(endAct));
+        return;
+    }
+    if (reAct) reAct();
+    if (endAct) endAct();
+}
+
+void GameScene::dmgText(const Transform& target, std::string text, dmgTxtType type, bool force) {
+    if (dmgFntMng) dmgFntMng->getText(target, std::move(text), type, force);
+}
+
+void GameScene::cameraShake(float duration, float strength, int vibrato, float randomness) {
+    if (camFollow) camFollow->shake(duration, strength, vibrato, randomness);
+}
+
 Vector3 GameScene::randomCloseEnemy(Vector3 from, float max) {
     for (bossControl* boss : enemyMng->BossList()) {
         if (!boss->IsUse()) continue;
@@ -303,30 +370,12 @@ Vector3 GameScene::randomCloseEnemy(Vector3 from, float max) {
 
 void GameScene::whenPause() {
     pause = true;
-    player->onPause(true);
-    for (MobControl* mob : enemyMng->EnemyList())
-        mob->onPause(true);
-    for (bossControl* boss : enemyMng->BossList())
-        boss->onPause(true);
-    enProjMng->onPause(true);
-    for (effControl* eff : efMng->EffList())
-        eff->onPause(true);
-    for (walkDust* dust : efMng->DustList())
-        dust->onPause(true);
+    pausables.setPaused(true);
 }
 
 void GameScene::whenResume() {
     pause = false;
-    player->onPause(false);
-    for (MobControl* mob : enemyMng->EnemyList())
-        mob->onPause(false);
-    for (bossControl* boss : enemyMng->BossList())
-        boss->onPause(false);
-    enProjMng->onPause(false);
-    for (effControl* eff : efMng->EffList())
-        eff->onPause(false);
-    for (walkDust* dust : efMng->DustList())
-        dust->onPause(false);
+    pausables.setPaused(false);
 }
 
 void GameScene::openPause() {

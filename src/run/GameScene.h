@@ -4,7 +4,8 @@
 // the movement routine and the spawner), drives the movement loop (clock, snowman, map
 // recentring), counts what the run earns and shows it on the heads-up display, answers which enemy
 // is nearest, pauses and resumes everything in the run, and ends the run by handing its totals
-// to the end panel. Every run object receives it in its Init and reaches the others through it.
+// to the end panel. The objects on the field (the snowman, enemies, shots, land) receive it in their
+// Init as IGameScene and reach the rest of the run through that interface only.
 //
 // Pausing never stops the engine's clock: each run routine waits while `Pause()` is true, and the
 // plain timed waits that the design keeps running (hit flash, short invulnerability, death
@@ -12,8 +13,11 @@
 #pragma once
 
 #include "foundation/Enums.h"
+#include "foundation/IGameScene.h"
+#include "foundation/PauseRegistry.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "player/PlayerCtrl.h"
 
 #include <functional>
 #include <limits>
@@ -27,22 +31,21 @@ class GameObject;
 class Image;
 class MapManager;
 class ObstacleManager;
-class PlayerCtrl;
 class Snowfall;
 class Text;
 class Transform;
-class UserGameData;
 class clockManager;
 class coingenerator;
 class dmgFontManager;
 class effManager;
 class enemyManager;
+class followCamera;
 class pausePopup;
 class playerSkillManager;
 class runEndPanel;
 class upgradePopup;
 
-class GameScene : public Behaviour {
+class GameScene : public Behaviour, public IGameScene {
 public:
     // ---- Scene references (set by the scene template) -------------------------------------------
     PlayerCtrl* player = nullptr;
@@ -51,6 +54,7 @@ public:
     MapManager* mapManager = nullptr;
     enemyManager* enemyMng = nullptr;
     clockManager* clock = nullptr;
+    followCamera* camFollow = nullptr;
     upgradePopup* upgrade = nullptr;
     pausePopup* pause_ = nullptr;
     runEndPanel* endPanel = nullptr;
@@ -75,12 +79,13 @@ public:
     void OnDestroy() override;
 
     // ---- Read-only views for the other run parts -----------------------------------------------
-    PlayerCtrl* Player() const { return player; }
-    bool Pause() const { return pause; }
+    PlayerCtrl* Player() const override { return player; }
+    bool Pause() const override { return pause; }
     void Pause(bool v) { pause = v; }
-    bool GameOver() const { return gameOver_; }
-    bool StagePlay() const { return stagePlay; }
-    Vector3 pVector() const;
+    bool GameOver() const override { return gameOver_; }
+    bool StagePlay() const override { return stagePlay; }
+    Vector3 pVector() const override;
+    PauseRegistry& Pausables() override { return pausables; }
     MapManager* MapMng() const { return mapManager; }
     ObstacleManager* ObtMng() const { return obtMng; }
     enemyManager* EnemyMng() const { return enemyMng; }
@@ -89,8 +94,12 @@ public:
     playerSkillManager* SkillMng() const { return skillMng; }
     dmgFontManager* DmgfntMng() const { return dmgFntMng; }
     clockManager* ClockMng() const { return clock; }
-    float RecordTime() const;
-    UserGameData* profile() const { return user; }
+    float RecordTime() const override;
+    season Season() const override;
+    int Day() const override;
+    bool waveOpen(int wave) const override;
+    void onSeasonChange(std::function<void(season)> changed) override;
+    UserGameData* profile() const override { return user; }
     void gemIcon(bool on);
     void apIcon(bool on);
 
@@ -104,23 +113,32 @@ public:
     Vector3 TargetPos() const { return targetPos; }
 
     // ---- Operations ----------------------------------------------------------------------------
-    void levelUp();
-    void getEquip();
-    void getKill();
-    void getBossKill(float bossCoin);
+    void levelUp() override;
+    void getEquip() override;
+    void getKill() override;
+    void getBossKill(float bossCoin) override;
     void getCoin(float c, bool isAni);
-    void getGem();
+    void getGem() override;
     void getAp(int val);
     void wealthRefresh();
-    Vector3 mostCloseEnemy(Vector3 from);
-    Vector3 mostCloseEnemy(Vector3 from, float min);
-    Vector3 randomCloseEnemy(Vector3 from, float max);
+    Vector3 mostCloseEnemy(Vector3 from) override;
+    Vector3 mostCloseEnemy(Vector3 from, float min) override;
+    Vector3 randomCloseEnemy(Vector3 from, float max) override;
+    std::span<IEnemy* const> Monsters() const override;
+    std::span<IEnemy* const> Bosses() const override;
+    IBoss* makeBoss(Boss boss, poolingObject& zone, Transform& home) override;
+    void makeEff(effAni e, Vector3 position) override;
+    void makeDust(Vector3 position) override;
+    void getRebirth(Vector3 position, std::function<void()> reAct, std::function<void()> endAct) override;
+    void dmgText(const Transform& target, std::string text, dmgTxtType type, bool force) override;
+    void cameraShake(float duration, float strength, int vibrato, float randomness) override;
+    // Pauses (resumes) the run and everything in its pause list.
     void whenPause();
-    void whenResume();
+    void whenResume() override;
     void openPause();
-    void openAdRebirthPanel(std::function<void()> watch, std::function<void()> timeover);
+    void openAdRebirthPanel(std::function<void()> watch, std::function<void()> timeover) override;
     void blizzard(bool on);
-    void preGameOver();
+    void preGameOver() override;
     void gameOver();
     void closeUpgradePanel();
 
@@ -141,6 +159,7 @@ private:
     effManager* efMng = nullptr;
     playerSkillManager* skillMng = nullptr;
     dmgFontManager* dmgFntMng = nullptr;
+    PauseRegistry pausables;
 
     int lvl = 1;
     float coin = 0;

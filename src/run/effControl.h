@@ -4,8 +4,8 @@
 #pragma once
 
 #include "foundation/Enums.h"
+#include "foundation/poolingObject.h"
 #include "platform/anim/AnimationEventListener.h"
-#include "run/poolingObject.h"
 
 namespace pellora {
 

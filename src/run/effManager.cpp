@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/anim/Animator.h"
+#include "run/GameScene.h"
 #include "run/effControl.h"
 #include "run/rebirthParticle.h"
 #include "run/walkDust.h"
@@ -32,6 +33,7 @@ void effManager::makeEff(effAni e, Vector3 position) {
             return;
         }
         effList.push_back(eff);
+        if (gs) gs->Pausables().add(*eff);
     }
     eff->transform().setPosition(position);
     eff->Init(e);
@@ -52,6 +54,7 @@ void effManager::makeDust(Vector3 position) {
             return;
         }
         dustList.push_back(dust);
+        if (gs) gs->Pausables().add(*dust);
     }
     dust->transform().setPosition(position);
     dust->init();

@@ -2,7 +2,7 @@
 // (not held by the run's pause) and then frees itself; its animation freezes with the pause.
 #pragma once
 
-#include "run/poolingObject.h"
+#include "foundation/poolingObject.h"
 
 namespace pellora {
 

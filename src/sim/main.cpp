@@ -3,8 +3,8 @@
 //   pellora-sim [--seed N] [--runs K] [--max-seconds S] [--data DIR]
 //
 // Runs K seeds from N on (N, N + 1, ...); the exit status is 0 when every run started.
+#include "assembly/runSimulator.h"
 #include "platform/Log.h"
-#include "run/runSimulator.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,16 +3,16 @@
 
 #include "world/LandObject.h"
 
+#include "foundation/IGameScene.h"
+#include "foundation/ISnowman.h"
 #include "foundation/gameValues.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/physics/Collider.h"
-#include "player/PlayerCtrl.h"
-#include "run/GameScene.h"
 
 namespace pellora {
 
-void LandItem::Init(GameScene& g, std::function<void()> equip) {
+void LandItem::Init(IGameScene& g, std::function<void()> equip) {
     gs = &g;
     getEquip = std::move(equip);
     presentRespone();
@@ -36,12 +36,12 @@ void LandItem::hide() {
 
 void LandItem::OnTriggerEnter(Collider& other) {
     if (!other.CompareTag("Player")) return;
-    PlayerCtrl* player = other.gameObject().GetComponentInParent<PlayerCtrl>();
+    ISnowman* player = other.gameObject().GetComponentInParent<ISnowman>();
     if (!player) Log::warn("누구냐 : {}", other.gameObject().name());
     take(player);
 }
 
-void LandItem::take(PlayerCtrl* player) {
+void LandItem::take(ISnowman* player) {
     if (!gs) return;
     switch (temtype) {
     case landtem::heal:

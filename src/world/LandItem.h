@@ -15,8 +15,8 @@ namespace pellora {
 
 class Collider;
 class GameObject;
-class GameScene;
-class PlayerCtrl;
+class IGameScene;
+class ISnowman;
 
 class LandItem : public Behaviour {
 public:
@@ -27,11 +27,11 @@ public:
     GameObject* tem = nullptr;
     Collider* area = nullptr;
 
-    void Init(GameScene& gs, std::function<void()> getEquip);
+    void Init(IGameScene& gs, std::function<void()> getEquip);
     // Shows the item again.
     void presentRespone();
     // What a touch of the snowman does; OnTriggerEnter calls it for colliders tagged "Player".
-    void take(PlayerCtrl* player);
+    void take(ISnowman* player);
     bool Shown() const;
 
     void OnTriggerEnter(Collider& other) override;
@@ -41,7 +41,7 @@ private:
     void regrow();
     Routine regen();
 
-    GameScene* gs = nullptr;
+    IGameScene* gs = nullptr;
     std::function<void()> getEquip;
     // The running regrowth and the behaviour that runs it.
     Behaviour* regrowOwner = nullptr;

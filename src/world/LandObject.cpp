@@ -1,12 +1,11 @@
 // LandObject: first use, every use, the two watches and the release of a piece of land.
 #include "world/LandObject.h"
 
-#include "enemies/bossControl.h"
-#include "enemies/enemyManager.h"
+#include "foundation/IBoss.h"
+#include "foundation/IGameScene.h"
+#include "foundation/ISnowman.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
-#include "player/PlayerCtrl.h"
-#include "run/GameScene.h"
 #include "world/LandItem.h"
 #include "world/landParts.h"
 #include "world/tileBase.h"
@@ -15,12 +14,10 @@
 
 namespace pellora {
 
-void LandObject::FixInit(GameScene& g, tileBase& tile, season s) {
+void LandObject::FixInit(IGameScene& g, tileBase& tile, season s) {
     preInit();
     gs = &g;
     player = g.Player();
-    enm = g.EnemyMng();
-    clock = g.ClockMng();
     if (isRuin()) {
         if (trap) trap->fixedInit(g);
     } else if (!isBossZone()) {
@@ -56,8 +53,8 @@ void LandObject::RepeatInit(tileBase& tile, season s) {
         bosss.clear();
         const Boss boss = chooseBoss(s);
         for (Transform* point : bosPos) {
-            if (!point || !enm) continue;
-            if (bossControl* made = enm->makeBoss(boss, *this, *point)) {
+            if (!point) continue;
+            if (IBoss* made = gs->makeBoss(boss, *this, *point)) {
                 bosss.push_back(made);
                 made->PlayObject();
             }
@@ -88,7 +85,7 @@ void LandObject::RepeatInit(tileBase& tile, season s) {
 
 bool LandObject::snowmanNear() const {
     if (!player) return false;
-    const Vector3 p = player->transform().position();
+    const Vector3 p = player->position();
     const Vector3 c = transform().position();
     return std::fabs(p.x - c.x) < nearReach && std::fabs(p.y - c.y) < nearReach;
 }
@@ -110,16 +107,14 @@ Routine LandObject::trapWatch() {
     co_await WaitForSeconds{1.0f};
     while (isUse && trap) {
         co_await WaitUntil{[this] { return !gs->Pause(); }};
-        if (player)
-            trap->onTrap =
-                Vector3::distance(player->transform().position(), transform().position()) < trapReach;
+        if (player) trap->onTrap = Vector3::distance(player->position(), transform().position()) < trapReach;
     }
 }
 
 void LandObject::Destroy() {
     preDestroy();
     if (isBossZone())
-        for (bossControl* boss : bosss)
+        for (IBoss* boss : bosss)
             boss->chkDestroy(*this);
     otherInDestroy();
 }

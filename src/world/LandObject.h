@@ -6,21 +6,19 @@
 #pragma once
 
 #include "foundation/Enums.h"
-#include "run/poolingObject.h"
+#include "foundation/poolingObject.h"
 
 #include <vector>
 
 namespace pellora {
 
 class GameObject;
-class GameScene;
+class IGameScene;
 class LandItem;
-class PlayerCtrl;
+class IBoss;
+class ISnowman;
 class Transform;
 class baseRuinTrap;
-class bossControl;
-class clockManager;
-class enemyManager;
 class environmentObject;
 class seasonlyBase;
 class tileBase;
@@ -44,13 +42,13 @@ public:
     bool isBossZone() const { return type == mapObstacle::bosszone; }
     bool isRuin() const { return toInt(type) > toInt(mapObstacle::gem_1); }
 
-    void FixInit(GameScene& gs, tileBase& tile, season s);
+    void FixInit(IGameScene& gs, tileBase& tile, season s);
     void RepeatInit(tileBase& tile, season s);
     void Destroy() override;
     void onPause(bool bl) override;
 
     tileBase* HomePos() const { return homePos; }
-    const std::vector<bossControl*>& Bosss() const { return bosss; }
+    const std::vector<IBoss*>& Bosss() const { return bosss; }
     // The boss a zone made in season `s` summons: the season's boss with probability 4/5, else the bear.
     static Boss chooseBoss(season s);
 
@@ -63,12 +61,10 @@ private:
     Routine trapWatch();
     bool snowmanNear() const;
 
-    GameScene* gs = nullptr;
-    PlayerCtrl* player = nullptr;
-    enemyManager* enm = nullptr;
-    clockManager* clock = nullptr;
+    IGameScene* gs = nullptr;
+    ISnowman* player = nullptr;
     tileBase* homePos = nullptr;
-    std::vector<bossControl*> bosss;
+    std::vector<IBoss*> bosss;
 };
 
 } // namespace pellora

@@ -1,24 +1,21 @@
 // MapManager: laying out the nine tiles and shifting rows and columns as the snowman walks.
 #include "world/MapManager.h"
 
+#include "foundation/IGameScene.h"
 #include "platform/Transform.h"
-#include "run/GameScene.h"
-#include "run/clockManager.h"
 #include "world/tileBase.h"
 
 namespace pellora {
 
-void MapManager::Init(GameScene& g) {
+void MapManager::Init(IGameScene& g, ObstacleManager* lands) {
     gs = &g;
-    obm = g.ObtMng();
-    clm = g.ClockMng();
+    obm = lands;
     temp = {};
     for (Tile& t : tiles)
         t.isUse = false;
     setMapObj(true);
-    if (!clm) return;
     for (Tile& t : tiles)
-        if (tileBase* map = t.map) clm->changeSS.push_back([map](season s) { map->changeSeasonMap(s); });
+        if (tileBase* map = t.map) g.onSeasonChange([map](season s) { map->changeSeasonMap(s); });
 }
 
 Vector3 MapManager::middleTilePos() const {
@@ -27,10 +24,11 @@ Vector3 MapManager::middleTilePos() const {
 }
 
 void MapManager::setMapObj(bool first) {
-    const season now = clm ? clm->Season() : season::winter;
+    const season now = gs->Season();
     for (Tile& t : tiles) {
         if (t.isUse || !t.map || !t.Tr) continue;
-        t.map->setOBMng(*gs, now);
+        if (!t.map->mpm) t.map->mpm = this;
+        t.map->setOBMng(*gs, obm, now);
         t.map->setTransform(t.Tr->position(), first);
         t.isUse = true;
     }

@@ -15,9 +15,8 @@
 
 namespace pellora {
 
-class GameScene;
+class IGameScene;
 class ObstacleManager;
-class clockManager;
 class tileBase;
 
 class MapManager : public Behaviour {
@@ -34,7 +33,8 @@ public:
     std::array<Tile, 9> tiles{};
     std::array<Sprite, 4> seasonMaps{}; // indexed by season
 
-    void Init(GameScene& gs);
+    // `lands` is the pool every tile takes its piece of land from.
+    void Init(IGameScene& gs, ObstacleManager* lands);
     Vector3 middleTilePos() const;
     void playerMoveUp();
     void playerMoveDown();
@@ -49,9 +49,8 @@ private:
     Tile& at(int row, int col) { return tiles[static_cast<std::size_t>(row * 3 + col)]; }
 
     std::array<Tile, 3> temp{};
-    GameScene* gs = nullptr;
+    IGameScene* gs = nullptr;
     ObstacleManager* obm = nullptr;
-    clockManager* clm = nullptr;
 };
 
 } // namespace pellora

@@ -3,24 +3,21 @@
 
 #include "foundation/DataManager.h"
 #include "foundation/EnumHelper.h"
+#include "foundation/IGameScene.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
-#include "run/GameScene.h"
-#include "run/clockManager.h"
 #include "world/LandObject.h"
 
 namespace pellora {
 
-void ObstacleManager::Init(GameScene& g) {
+void ObstacleManager::Init(IGameScene& g) {
     gs = &g;
-    enm = g.EnemyMng();
-    clm = g.ClockMng();
     obstacleList.clear();
     trapList.clear();
 }
 
 LandObject* ObstacleManager::getObstacle(mapObstacle type, tileBase& tile, Vector3 position) {
-    const season now = clm ? clm->Season() : season::winter;
+    const season now = gs ? gs->Season() : season::winter;
     for (LandObject* land : obstacleList) {
         if (land->getType() != type || land->IsUse()) continue;
         land->transform().setPosition(position);

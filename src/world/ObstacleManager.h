@@ -12,16 +12,14 @@
 
 namespace pellora {
 
-class GameScene;
+class IGameScene;
 class LandObject;
 class baseRuinTrap;
-class clockManager;
-class enemyManager;
 class tileBase;
 
 class ObstacleManager : public Behaviour {
 public:
-    void Init(GameScene& gs);
+    void Init(IGameScene& gs);
     // A piece of land of `type` placed at `position` on `tile`; nullptr when the kind has no template.
     LandObject* getObstacle(mapObstacle type, tileBase& tile, Vector3 position);
 
@@ -29,9 +27,7 @@ public:
     std::vector<baseRuinTrap*>& TrapList() { return trapList; }
 
 private:
-    GameScene* gs = nullptr;
-    enemyManager* enm = nullptr;
-    clockManager* clm = nullptr;
+    IGameScene* gs = nullptr;
     std::vector<LandObject*> obstacleList;
     std::vector<baseRuinTrap*> trapList;
 };

@@ -3,7 +3,7 @@
 
 namespace pellora {
 
-void baseRuinTrap::fixedInit(GameScene& g) {
+void baseRuinTrap::fixedInit(IGameScene& g) {
     gs = &g;
 }
 
@@ -15,7 +15,7 @@ void baseRuinTrap::repeatInit() {
 // Seam: the trap arms when its ruin comes into view.
 void baseRuinTrap::operate() {}
 
-void seasonlyBase::FixedInit(GameScene& g) {
+void seasonlyBase::FixedInit(IGameScene& g) {
     gs = &g;
 }
 
@@ -24,7 +24,7 @@ void seasonlyBase::setSeason(season s) {
     current = s;
 }
 
-void environmentObject::Init(GameScene& g) {
+void environmentObject::Init(IGameScene& g) {
     gs = &g;
 }
 

@@ -9,38 +9,38 @@
 
 namespace pellora {
 
-class GameScene;
+class IGameScene;
 
 class baseRuinTrap : public Behaviour {
 public:
     // True while the snowman is within reach of the ruin; the land's trap watch sets it.
     bool onTrap = false;
-    virtual void fixedInit(GameScene& gs);
+    virtual void fixedInit(IGameScene& gs);
     virtual void repeatInit();
     // The ruin came into view.
     virtual void operate();
 
 protected:
-    GameScene* gs = nullptr;
+    IGameScene* gs = nullptr;
 };
 
 class seasonlyBase : public Behaviour {
 public:
-    virtual void FixedInit(GameScene& gs);
+    virtual void FixedInit(IGameScene& gs);
     virtual void setSeason(season s);
     season Season() const { return current; }
 
 protected:
-    GameScene* gs = nullptr;
+    IGameScene* gs = nullptr;
     season current = season::winter;
 };
 
 class environmentObject : public Behaviour {
 public:
-    virtual void Init(GameScene& gs);
+    virtual void Init(IGameScene& gs);
 
 protected:
-    GameScene* gs = nullptr;
+    IGameScene* gs = nullptr;
 };
 
 } // namespace pellora

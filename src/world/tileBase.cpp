@@ -1,11 +1,11 @@
 // tileBase: ground, new land and the seasonal cross-fade of one tile.
 #include "world/tileBase.h"
 
+#include "foundation/IGameScene.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Time.h"
-#include "run/GameScene.h"
 #include "world/LandObject.h"
 #include "world/MapManager.h"
 #include "world/ObstacleManager.h"
@@ -14,10 +14,9 @@
 
 namespace pellora {
 
-void tileBase::setOBMng(GameScene& g, season s) {
+void tileBase::setOBMng(IGameScene& g, ObstacleManager* lands, season s) {
     gs = &g;
-    obm = g.ObtMng();
-    if (!mpm) mpm = g.MapMng();
+    obm = lands;
     if (renders[0]) renders[0]->gameObject().SetActive(false);
     if (renders[1] && mpm) {
         renders[1]->gameObject().SetActive(true);

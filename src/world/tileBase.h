@@ -14,7 +14,7 @@
 
 namespace pellora {
 
-class GameScene;
+class IGameScene;
 class MapManager;
 class ObstacleManager;
 class SpriteRenderer;
@@ -26,7 +26,8 @@ public:
     // Releases the land object now on the tile.
     std::function<void()> reclaim;
 
-    void setOBMng(GameScene& gs, season s);
+    // The run and the land pool for this tile, with the ground of season `s`.
+    void setOBMng(IGameScene& gs, ObstacleManager* lands, season s);
     void setTransform(Vector3 position, bool first);
     void changeSeasonMap(season s);
 
@@ -39,7 +40,7 @@ public:
 private:
     Routine crossFade();
 
-    GameScene* gs = nullptr;
+    IGameScene* gs = nullptr;
     ObstacleManager* obm = nullptr;
     mapObstacle mapType = mapObstacle::map_0;
 };

@@ -2,8 +2,8 @@
 #include "support/RunFixture.h"
 
 #include "enemies/enemyManager.h"
+#include "foundation/dotDmg.h"
 #include "player/BuffParticleManager.h"
-#include "player/dotDmg.h"
 
 namespace pellora {
 

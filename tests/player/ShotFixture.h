@@ -7,10 +7,10 @@
 
 #include "enemies/MobControl.h"
 #include "enemies/enemyManager.h"
+#include "foundation/IDamage.h"
 #include "platform/physics/CircleCollider.h"
 #include "platform/physics/Tags.h"
 #include "player/BaseProjControl.h"
-#include "player/IDamage.h"
 #include "player/playerSkillManager.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 // The simulator: a whole run of seed 1 ends at the snowman's death, and the same seed gives the
 // same run, from the library and from the pellora-sim program alike.
-#include "run/runSimulator.h"
+#include "assembly/runSimulator.h"
 
 #include <gtest/gtest.h>
 

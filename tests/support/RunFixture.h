@@ -1,6 +1,7 @@
 // RunFixture: a whole run scene built headless and stepped frame by frame at 60 frames a second.
 #pragma once
 
+#include "assembly/GameSceneTemplate.h"
 #include "foundation/BaseManager.h"
 #include "foundation/DataManager.h"
 #include "foundation/UserGameData.h"
@@ -11,7 +12,6 @@
 #include "platform/Resources.h"
 #include "player/PlayerCtrl.h"
 #include "run/GameScene.h"
-#include "run/GameSceneTemplate.h"
 #include "run/clockManager.h"
 #include "run/stickThumb.h"
 #include "run/upgradePopup.h"

@@ -1,6 +1,8 @@
 // runSimulator: building the run scene headless, stepping it with the bot and summing it up.
-#include "run/runSimulator.h"
+#include "assembly/runSimulator.h"
 
+#include "assembly/GameSceneTemplate.h"
+#include "assembly/runBot.h"
 #include "foundation/BaseManager.h"
 #include "foundation/DataManager.h"
 #include "foundation/UserGameData.h"
@@ -10,8 +12,6 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "run/GameScene.h"
-#include "run/GameSceneTemplate.h"
-#include "run/runBot.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,5 +1,5 @@
 // BuffEffect: the record of one stat change with its remaining time.
-#include "player/BuffEffect.h"
+#include "foundation/BuffEffect.h"
 
 namespace pellora {
 

@@ -2,7 +2,7 @@
 // height, about 8.8 of width on a portrait phone); screen objects in reference pixels (1440 x 2960,
 // origin top left). Draw order among screen objects: night, heads-up display, panels; the snowfall
 // is world weather above the field.
-#include "run/GameSceneTemplate.h"
+#include "assembly/GameSceneTemplate.h"
 
 #include "enemies/EnemyProjManager.h"
 #include "enemies/enemyManager.h"
@@ -126,7 +126,7 @@ Panel panel(const std::string& name, float height) {
     return {root, dim};
 }
 
-PlayerCtrl* buildPlayer(Camera* camera) {
+PlayerCtrl* buildPlayer() {
     GameObject* p = GameObject::Create("Player");
     p->setTag(Tags::player);
     auto* body = p->AddComponent<Rigidbody>();
@@ -178,7 +178,6 @@ PlayerCtrl* buildPlayer(Camera* camera) {
     ice->gameObject().SetActive(false);
     player->iceage = &ice->gameObject();
 
-    player->main = camera;
     return player;
 }
 
@@ -295,8 +294,9 @@ void buildGameScene(Scene&) {
     camera->backgroundColor = Color::hex(0xe8f4ff);
 
     MapManager* map = buildMap();
-    PlayerCtrl* player = buildPlayer(camera);
-    cam->AddComponent<followCamera>()->target = &player->transform();
+    PlayerCtrl* player = buildPlayer();
+    auto* follow = cam->AddComponent<followCamera>();
+    follow->target = &player->transform();
 
     GameObject* enemies = GameObject::Create("enemyManager");
     auto* enemyMng = enemies->AddComponent<enemyManager>();
@@ -314,6 +314,7 @@ void buildGameScene(Scene&) {
     auto* snowfall = GameObject::Create("snowfall")->AddComponent<Snowfall>();
 
     gs->player = player;
+    gs->camFollow = follow;
     gs->snowfall = snowfall;
     gs->mapManager = map;
     gs->enemyMng = enemyMng;

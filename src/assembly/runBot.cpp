@@ -1,5 +1,5 @@
 // runBot: fleeing, picking up and choosing.
-#include "run/runBot.h"
+#include "assembly/runBot.h"
 
 #include "enemies/MobControl.h"
 #include "enemies/bossControl.h"

@@ -1,5 +1,5 @@
 // poolingObject: show-and-use / hide-and-free, shared by every pooled run object.
-#include "run/poolingObject.h"
+#include "foundation/poolingObject.h"
 
 #include "platform/GameObject.h"
 

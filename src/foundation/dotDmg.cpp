@@ -1,5 +1,5 @@
 // dotDmg: the tick and duration counting of poison.
-#include "player/dotDmg.h"
+#include "foundation/dotDmg.h"
 
 namespace pellora {
 

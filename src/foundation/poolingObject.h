@@ -3,8 +3,8 @@
 // first free one is reused; `IsUse` is the pool's only bookkeeping.
 #pragma once
 
+#include "foundation/IPause.h"
 #include "platform/Component.h"
-#include "run/IPause.h"
 
 namespace pellora {
 

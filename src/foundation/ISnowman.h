@@ -1,0 +1,29 @@
+// ISnowman: the snowman as the enemies and the field reach it: where it is, its damage interface
+// (hits, heals, poison) and the debuffs a blow or a pick-up lays on it. PlayerCtrl implements it;
+// an enemy's collider finds it on the touched object or its parents.
+#pragma once
+
+#include "foundation/BuffEffect.h"
+#include "foundation/Enums.h"
+#include "platform/Math.h"
+
+namespace pellora {
+
+class dotDmg;
+
+class ISnowman {
+public:
+    virtual ~ISnowman() = default;
+
+    virtual Vector3 position() const = 0;
+    // Applies `dmg` with the snowman's defence unless `ignoreDef`; the shield takes it first.
+    virtual void getDamaged(float dmg, bool ignoreDef) = 0;
+    virtual void getHealed(float heal) = 0;
+    virtual float MaxHp() const = 0;
+    // The hero's sword is out (the ruin's gift doubles attack and defence only then).
+    virtual bool IsHero() const = 0;
+    virtual dotDmg& DotDmg() = 0;
+    virtual BuffEffect* setDeBuff(eBuff bff, float term, float val, BuffEffect::buffTermType isterm) = 0;
+};
+
+} // namespace pellora
