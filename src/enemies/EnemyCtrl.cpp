@@ -14,7 +14,7 @@ Vector3 EnemyCtrl::position() const {
 }
 
 float EnemyCtrl::getDamaged(float val, bool ignoreDef) {
-    if (!ignoreDef) val = (100 - finalStt[2]) * val * 0.01f;
+    if (!ignoreDef) val = (100 - finalStt[snowStt::def]) * val * 0.01f;
     if (dmgFunc) dmgFunc(transform(), std::to_string(std::lrint(val)), dmgTxtType::standard, false);
     hp -= val;
     if (hp <= 0) enemyDie();

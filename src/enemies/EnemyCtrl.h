@@ -6,6 +6,7 @@
 // kinds supply their own life cycle through the hooks below; bosses replace the damage rule.
 #pragma once
 
+#include "foundation/EnumArray.h"
 #include "foundation/Enums.h"
 #include "foundation/IEnemy.h"
 #include "foundation/dotDmg.h"
@@ -37,8 +38,8 @@ public:
     bool isBoss = false;
 
     // The attack of the current life.
-    float getDamage() const override { return finalStt[1]; }
-    // The monsters' rule: defence is a percentage of the hit (finalStt[2]); answers the damage dealt.
+    float getDamage() const override { return finalStt[snowStt::att]; }
+    // The monsters' rule: defence is a percentage of the hit (finalStt[snowStt::def]); answers the damage dealt.
     float getDamaged(float val, bool ignoreDef) override;
     // Jumps by `endP` with height `power` over `duration` seconds; refused by the dead and bosses.
     void getKnock(Vector3 endP, float power, float duration) override;
@@ -50,8 +51,10 @@ public:
     float Hp() const { return hp; }
     bool IsDie() const override { return isDie; }
     bool IsDmgAction() const { return isDmgAction; }
-    const std::array<float, 10>& StandardStt() const { return standardStt; }
-    const std::array<float, 10>& FinalStt() const { return finalStt; }
+    // A monster's stats use the snowman's stat names: hit points, attack, defence and speed.
+    using Stats = EnumArray<snowStt, float>;
+    const Stats& StandardStt() const { return standardStt; }
+    const Stats& FinalStt() const { return finalStt; }
 
 protected:
     virtual void otherWhenFixInit() = 0;
@@ -60,8 +63,8 @@ protected:
     // The kind's hit-flash routine.
     virtual Routine damageAni() = 0;
 
-    std::array<float, 10> standardStt{};
-    std::array<float, 10> finalStt{};
+    Stats standardStt{};
+    Stats finalStt{};
     float hp = 0;
     bool isDie = false;
 

@@ -51,10 +51,10 @@ void MobControl::FixInit() {
     if (!DataManager::isLoaded(DataTable::monster)) {
         Log::error("MobControl: the monster table is not loaded; {} keeps its template stats", key);
     } else {
-        standardStt[0] = static_cast<float>(DataManager::GetTable<int>(DataTable::monster, key, "hp"));
-        standardStt[1] = static_cast<float>(DataManager::GetTable<int>(DataTable::monster, key, "att"));
-        standardStt[2] = static_cast<float>(DataManager::GetTable<int>(DataTable::monster, key, "def"));
-        standardStt[9] =
+        standardStt[snowStt::maxHp] = static_cast<float>(DataManager::GetTable<int>(DataTable::monster, key, "hp"));
+        standardStt[snowStt::att] = static_cast<float>(DataManager::GetTable<int>(DataTable::monster, key, "att"));
+        standardStt[snowStt::def] = static_cast<float>(DataManager::GetTable<int>(DataTable::monster, key, "def"));
+        standardStt[snowStt::speed] =
             DataManager::GetTable<float>(DataTable::monster, key, "speed") * gameValues::defaultSpeed;
         patt = DataManager::GetTable<float>(DataTable::monster, key, "patt");
         pspeed = DataManager::GetTable<float>(DataTable::monster, key, "pspeed");
@@ -83,10 +83,10 @@ void MobControl::RepeatInit() {
     const int d = gs ? gs->Day() : 0;
     preInit();
     const float growth = std::pow(gameValues::mobIncrease, static_cast<float>(d));
-    finalStt[0] = standardStt[0] * growth;
-    finalStt[1] = standardStt[1] * growth;
-    finalStt[2] = std::min(standardStt[2] + def * static_cast<float>(d), defCap);
-    finalStt[9] = standardStt[9];
+    finalStt[snowStt::maxHp] = standardStt[snowStt::maxHp] * growth;
+    finalStt[snowStt::att] = standardStt[snowStt::att] * growth;
+    finalStt[snowStt::def] = std::min(standardStt[snowStt::def] + def * static_cast<float>(d), defCap);
+    finalStt[snowStt::speed] = standardStt[snowStt::speed];
     isDie = false;
     isFrozen = false;
     frozenTime = 0;
@@ -107,13 +107,13 @@ void MobControl::RepeatInit() {
 // ---- Derived stats ------------------------------------------------------------------------------
 
 float MobControl::Att() const {
-    return finalStt[1] * (enMng ? enMng->BuffStt(eBuff::att) : 1.0f);
+    return finalStt[snowStt::att] * (enMng ? enMng->BuffStt(eBuff::att) : 1.0f);
 }
 float MobControl::Def() const {
-    return finalStt[2] * (enMng ? enMng->BuffStt(eBuff::def) : 1.0f);
+    return finalStt[snowStt::def] * (enMng ? enMng->BuffStt(eBuff::def) : 1.0f);
 }
 float MobControl::Speed() const {
-    return finalStt[9] * (enMng ? enMng->BuffStt(eBuff::speed) : 1.0f);
+    return finalStt[snowStt::speed] * (enMng ? enMng->BuffStt(eBuff::speed) : 1.0f);
 }
 
 // ---- Steps of one frame -------------------------------------------------------------------------

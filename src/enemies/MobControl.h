@@ -46,7 +46,7 @@ public:
     void RepeatInit();
 
     Mob getType() const { return enemy; }
-    float MaxHp() const { return finalStt[0]; }
+    float MaxHp() const { return finalStt[snowStt::maxHp]; }
     float Att() const;
     float Def() const;
     float Speed() const;

@@ -63,7 +63,7 @@ void enemyManager::Init(IGameScene& g, EnemyProjManager* shots) {
         const float term = loaded ? DataManager::GetTable<float>(
                                         DataTable::monster, EnumHelper::EnumToString(kind), "appear_term")
                                   : std::numeric_limits<float>::infinity();
-        mobDatas[static_cast<std::size_t>(i)] = mobData{kind, term, 0};
+        mobDatas[kind] = mobData{kind, term, 0};
     }
 }
 
@@ -97,7 +97,7 @@ void enemyManager::spawnStep(float dt) {
 }
 
 void enemyManager::chkKind(Mob kind, float dt) {
-    if (!mobDatas[static_cast<std::size_t>(kind)].chkTime(dt)) return;
+    if (!mobDatas[kind].chkTime(dt)) return;
     for (int i = 0; i < stageEnemyAmount; ++i)
         makeEnemySet(kind);
 }
@@ -134,7 +134,7 @@ void enemyManager::makeEnemy(Mob kind, Vector3 position) {
         mob->RepeatInit();
         return;
     }
-    int& count = mobCount[static_cast<std::size_t>(kind)];
+    int& count = mobCount[kind];
     if (count >= maxPerKind || !gs) return;
     GameObject* made = instantiate(DataManager::MobFabs(), "prefabs/enemy/mop/", kind, gameObject());
     MobControl* mob = made ? made->GetComponent<MobControl>() : nullptr;
@@ -207,13 +207,12 @@ bossControl* enemyManager::makeBoss(Boss boss, poolingObject& bo, Transform& hom
 
 std::shared_ptr<BuffEffect> enemyManager::setDeBuff(eBuff bff, float term, float val,
                                                     BuffEffect::buffTermType isterm) {
-    const auto k = static_cast<std::size_t>(bff);
-    if (k >= buffStt.size()) {
+    if (!buffStt.holds(bff)) {
         Log::error("enemyManager: no enemy-wide stat {}", EnumHelper::EnumToString(bff));
         return nullptr;
     }
     auto b = std::make_shared<BuffEffect>(bff, term, val, isterm);
-    buffStt[k] *= b->Val();
+    buffStt[bff] *= b->Val();
     bffEff.push_back(b);
     return b;
 }
@@ -229,7 +228,7 @@ void enemyManager::manualRemoveDeBuff(const std::shared_ptr<BuffEffect>& bff) {
 }
 
 void enemyManager::reCalBuff(eBuff bff) {
-    float& v = buffStt[static_cast<std::size_t>(bff)];
+    float& v = buffStt[bff];
     v = 1;
     for (const auto& b : bffEff)
         if (b->Bff() == bff) v *= b->Val();

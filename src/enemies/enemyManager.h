@@ -16,6 +16,7 @@
 
 #include "enemies/mobData.h"
 #include "foundation/BuffEffect.h"
+#include "foundation/EnumArray.h"
 #include "foundation/Enums.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -68,17 +69,14 @@ public:
     // The same monsters and bosses, as the snowman's attacks see them.
     const std::vector<IEnemy*>& MonsterTargets() const { return mobTargets; }
     const std::vector<IEnemy*>& BossTargets() const { return bossTargets; }
-    // The table holds hp .. speed; a stat past it reads 1 and is not stored.
-    float BuffStt(eBuff b) const {
-        const auto k = static_cast<std::size_t>(b);
-        return k < buffStt.size() ? buffStt[k] : 1.0f;
-    }
+    // Only hp .. speed are enemy-wide: a stat past them reads 1 and is not stored.
+    float BuffStt(eBuff b) const { return buffStt.holds(b) ? buffStt[b] : 1.0f; }
     void BuffStt(eBuff b, float v) {
-        if (const auto k = static_cast<std::size_t>(b); k < buffStt.size()) buffStt[k] = v;
+        if (buffStt.holds(b)) buffStt[b] = v;
     }
     const std::vector<std::shared_ptr<BuffEffect>>& BffEff() const { return bffEff; }
-    const std::array<mobData, kindCount>& MobDatas() const { return mobDatas; }
-    int MobCount(Mob kind) const { return mobCount[static_cast<std::size_t>(kind)]; }
+    const EnumArray<Mob, mobData>& MobDatas() const { return mobDatas; }
+    int MobCount(Mob kind) const { return mobCount[kind]; }
     int stageEnemyAmount = 1;
 
 private:
@@ -96,13 +94,13 @@ private:
     EnemyProjManager* epm = nullptr;
     ISnowman* player = nullptr;
 
-    std::array<mobData, kindCount> mobDatas{};
-    std::array<int, kindCount> mobCount{};
+    EnumArray<Mob, mobData> mobDatas{};
+    EnumArray<Mob, int> mobCount{};
     std::vector<MobControl*> mobList;
     std::vector<bossControl*> bossList;
     std::vector<IEnemy*> mobTargets;
     std::vector<IEnemy*> bossTargets;
-    std::array<float, 10> buffStt{};
+    EnumArray<eBuff, float, static_cast<std::size_t>(eBuff::speed) + 1> buffStt{};
     std::vector<std::shared_ptr<BuffEffect>> bffEff;
 };
 

@@ -44,6 +44,8 @@ PELLORA_ENUM(SFX, bossdie, click, coin, die, dmg, endie, exp, shot)
 
 PELLORA_ENUM(DataTable, status, skill, skin, monster, boss, enproj, quest, product, max)
 PELLORA_ENUM(StatusData, hp, att, def, hpgen, cool, exp, coin, skin, max)
+// The stat shares a skin adds, in the order of the skin table's d_ columns (d_hp .. d_speed).
+PELLORA_ENUM(skinStat, hp, att, def, hpgen, cool, exp, coin, speed, max)
 PELLORA_ENUM(statusKeyList, origin, addition, additrate, cost, costTerm, max)
 PELLORA_ENUM(SkillKeyList, hp, att, def, hpgen, cool, exp, size, healmount, spd, snowball, icefist, icicle,
              halficicle, hail, icewall, icetornado, iceage, blizzard, snowbomb, iceshield, poison, hammer,

@@ -250,11 +250,12 @@ void UserGameData::getSkinInfo(SkinKeyList skin, FvalArray& fval, IvalArray& iva
         return;
     }
     const float enhance = skinEnhance_;
-    for (int i = 0; i < statCount; ++i) {
+    // Every share has a d_ column; all but the speed also grow with the skin's enhancement (ex_).
+    for (int i = 0; i < toInt(skinStat::max); ++i) {
         float share = skinFloat(skin, static_cast<SkinValData>(i + skinShareColumnOffset)) * 0.01f;
-        if (i <= 6)
+        if (i < toInt(skinStat::speed))
             share += skinFloat(skin, static_cast<SkinValData>(i + skinExtraColumnOffset)) * 0.01f * enhance;
-        stats[static_cast<std::size_t>(i)] = share;
+        stats[static_cast<skinStat>(i)] = share;
     }
     if (const std::string f = skinText(skin, SkinValData::typeF); f != "n") {
         fval[index(EnumHelper::StringToEnum<skinFvalue>(f))] =
@@ -283,8 +284,8 @@ void UserGameData::applySkin() {
     IvalArray ival{};
     StatArray stats{};
     getSkinInfo(k, fval, ival, stats);
-    for (std::size_t i = 0; i < stats.size(); ++i)
-        addStats_[i] = stats[i];
+    for (int i = 0; i < toInt(skinStat::max); ++i)
+        addStats_[static_cast<skinStat>(i)] = stats[static_cast<skinStat>(i)];
     for (std::size_t i = 0; i < fval.size(); ++i)
         skinFval_[i] = fval[i];
     for (std::size_t i = 0; i < ival.size(); ++i)
@@ -300,8 +301,8 @@ void UserGameData::applySkin() {
 
 UserGameData::StatArray UserGameData::AddStats() const {
     StatArray out{};
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = addStats_[i];
+    for (int i = 0; i < toInt(skinStat::max); ++i)
+        out[static_cast<skinStat>(i)] = addStats_[static_cast<skinStat>(i)];
     return out;
 }
 
@@ -319,8 +320,8 @@ std::string UserGameData::getSkinExplain(SkinKeyList skin, bool ApplyData) const
     } else {
         getSkinInfo(skin, F, I, S);
     }
-    const auto s = [&S](StatusData x) { return S[index(x)]; };
-    const auto speed = S[7];
+    const auto s = [&S](StatusData x) { return S[static_cast<skinStat>(x)]; };
+    const auto speed = S[skinStat::speed];
     const auto f = [&F](skinFvalue x) { return generalText(F[index(x)]); };
     const auto i = [&I](skinIvalue x) { return I[index(x)]; };
     const auto P = [](float x) { return roundEven(x * 100.0f) - 100; };

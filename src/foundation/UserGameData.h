@@ -11,6 +11,7 @@
 // before a profile is created (the start-up does so). Everything runs on the main loop.
 #pragma once
 
+#include "foundation/EnumArray.h"
 #include "foundation/Enums.h"
 #include "foundation/UserEntity.h"
 #include "platform/GuardedValue.h"
@@ -27,9 +28,7 @@ class KeyValueStore;
 
 class UserGameData {
 public:
-    static constexpr int statCount = 8; // AddStats: hp, att, def, hpgen, cool, exp, coin, speed
-
-    using StatArray = std::array<float, statCount>;
+    using StatArray = EnumArray<skinStat, float>;
     using FvalArray = std::array<float, static_cast<std::size_t>(skinFvalue::max)>;
     using IvalArray = std::array<int, static_cast<std::size_t>(skinIvalue::max)>;
 
@@ -192,7 +191,7 @@ public:
     GuardedFloat o_Hp, o_Att, o_Def, o_Hpgen, o_Cool, o_ExpFactor, o_CoinFactor;
     float SkinEnhance() const { return skinEnhance_; }
     StatArray AddStats() const;
-    float AddStats(int i) const { return addStats_[static_cast<std::size_t>(i)]; }
+    float AddStats(skinStat s) const { return addStats_[s]; }
     std::optional<season> ApplySeason() const { return applySeason_; }
     bool SkinBval(skinBvalue b) const { return skinBval_[index(b)]; }
     float SkinFval(skinFvalue f) const { return skinFval_[index(f)]; }
@@ -230,7 +229,7 @@ private:
     std::function<bool()> networkCheck_;
 
     GuardedFloat skinEnhance_{0};
-    std::array<GuardedFloat, statCount> addStats_{};
+    EnumArray<skinStat, GuardedFloat> addStats_{};
     std::optional<season> applySeason_;
     std::array<GuardedBool, static_cast<std::size_t>(skinBvalue::max)> skinBval_{};
     std::array<GuardedFloat, static_cast<std::size_t>(skinFvalue::max)> skinFval_{};

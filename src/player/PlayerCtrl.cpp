@@ -73,14 +73,14 @@ void PlayerCtrl::Init(IGameScene& g, playerSkillManager* skillPool) {
 
 void PlayerCtrl::getOriginStatus() {
     standardStt.fill(1);
-    standardStt[idx(snowStt::hpgen)] = 0;
+    standardStt[snowStt::hpgen] = 0;
     seasonStt.fill(1);
-    seasonStt[idx(snowStt::hpgen)] = 0;
+    seasonStt[snowStt::hpgen] = 0;
     skillStt.fill(1);
-    skillStt[idx(SkillKeyList::hpgen)] = 0;
+    skillStt[SkillKeyList::hpgen] = 0;
     buffStt.fill(1);
-    buffStt[idx(eBuff::hpgen)] = 0;
-    addedStt = {0, 0, 1};
+    buffStt[eBuff::hpgen] = 0;
+    addedStt = {};
     applySeason.reset();
     o_Hpgen = 0;
 
@@ -91,31 +91,30 @@ void PlayerCtrl::getOriginStatus() {
         return;
     }
     const auto add = user->AddStats();
-    const auto s = [](snowStt k) { return idx(k); };
     applySeason = user->ApplySeason();
     o_Hpgen = user->o_Hpgen.get();
     if (!applySeason) {
-        standardStt[s(snowStt::maxHp)] = user->o_Hp.get() * add[0];
-        standardStt[s(snowStt::att)] = user->o_Att.get() * add[1];
-        standardStt[s(snowStt::def)] = (1 - user->o_Def.get()) * (1 - add[2]);
-        standardStt[s(snowStt::hpgen)] = add[3];
-        standardStt[s(snowStt::cool)] = (1 - user->o_Cool.get()) * (1 - add[4]);
-        standardStt[s(snowStt::exp)] = user->o_ExpFactor.get() * add[5];
-        standardStt[s(snowStt::coin)] = user->o_CoinFactor.get();
+        standardStt[snowStt::maxHp] = user->o_Hp.get() * add[skinStat::hp];
+        standardStt[snowStt::att] = user->o_Att.get() * add[skinStat::att];
+        standardStt[snowStt::def] = (1 - user->o_Def.get()) * (1 - add[skinStat::def]);
+        standardStt[snowStt::hpgen] = add[skinStat::hpgen];
+        standardStt[snowStt::cool] = (1 - user->o_Cool.get()) * (1 - add[skinStat::cool]);
+        standardStt[snowStt::exp] = user->o_ExpFactor.get() * add[skinStat::exp];
+        standardStt[snowStt::coin] = user->o_CoinFactor.get();
     } else {
-        standardStt[s(snowStt::maxHp)] = user->o_Hp.get();
-        standardStt[s(snowStt::att)] = user->o_Att.get();
-        standardStt[s(snowStt::def)] = 1 - user->o_Def.get();
-        standardStt[s(snowStt::hpgen)] = 0;
-        standardStt[s(snowStt::cool)] = 1 - user->o_Cool.get();
-        standardStt[s(snowStt::exp)] = user->o_ExpFactor.get();
-        standardStt[s(snowStt::coin)] = user->o_CoinFactor.get();
-        seasonStt[s(snowStt::att)] = add[1];
-        seasonStt[s(snowStt::def)] = 1 - add[2];
-        seasonStt[s(snowStt::hpgen)] = add[3];
-        seasonStt[s(snowStt::cool)] = 1 - add[4];
-        seasonStt[s(snowStt::exp)] = add[5];
-        seasonStt[s(snowStt::coin)] = add[6];
+        standardStt[snowStt::maxHp] = user->o_Hp.get();
+        standardStt[snowStt::att] = user->o_Att.get();
+        standardStt[snowStt::def] = 1 - user->o_Def.get();
+        standardStt[snowStt::hpgen] = 0;
+        standardStt[snowStt::cool] = 1 - user->o_Cool.get();
+        standardStt[snowStt::exp] = user->o_ExpFactor.get();
+        standardStt[snowStt::coin] = user->o_CoinFactor.get();
+        seasonStt[snowStt::att] = add[skinStat::att];
+        seasonStt[snowStt::def] = 1 - add[skinStat::def];
+        seasonStt[snowStt::hpgen] = add[skinStat::hpgen];
+        seasonStt[snowStt::cool] = 1 - add[skinStat::cool];
+        seasonStt[snowStt::exp] = add[skinStat::exp];
+        seasonStt[snowStt::coin] = add[skinStat::coin];
     }
     hp = MaxHp();
     loadSkinSpecials();
@@ -153,60 +152,60 @@ bool PlayerCtrl::inSeason() const {
 float PlayerCtrl::Att() const {
     float f = 1;
     if (inSeason())
-        f = seasonStt[idx(snowStt::att)];
+        f = seasonStt[snowStt::att];
     else if (hasWild)
         f = wildAtt;
-    return standardStt[idx(snowStt::att)] * skillStt[idx(SkillKeyList::att)] * buffStt[idx(eBuff::att)] * f +
-           addedStt[1];
+    return standardStt[snowStt::att] * skillStt[SkillKeyList::att] * buffStt[eBuff::att] * f +
+           addedStt.att;
 }
 
 float PlayerCtrl::Def() const {
-    return standardStt[idx(snowStt::def)] * skillStt[idx(SkillKeyList::def)] * buffStt[idx(eBuff::def)] *
-           seasonFactor(snowStt::def) * addedStt[2];
+    return standardStt[snowStt::def] * skillStt[SkillKeyList::def] * buffStt[eBuff::def] *
+           seasonFactor(snowStt::def) * addedStt.def;
 }
 
 float PlayerCtrl::DamageFactor() const {
-    const float raise = buffStt[idx(eBuff::def)];
-    const float lowered = standardStt[idx(snowStt::def)] * skillStt[idx(SkillKeyList::def)] *
-                          seasonFactor(snowStt::def) * addedStt[2];
+    const float raise = buffStt[eBuff::def];
+    const float lowered = standardStt[snowStt::def] * skillStt[SkillKeyList::def] *
+                          seasonFactor(snowStt::def) * addedStt.def;
     return std::max(minDamageShare, raise > 0 ? lowered / raise : lowered);
 }
 
 float PlayerCtrl::Hpgen() const {
     const float sum =
-        standardStt[idx(snowStt::hpgen)] + skillStt[idx(SkillKeyList::hpgen)] + buffStt[idx(eBuff::hpgen)];
+        standardStt[snowStt::hpgen] + skillStt[SkillKeyList::hpgen] + buffStt[eBuff::hpgen];
     // In its season the skin's regeneration share joins the others as a share of maximum hp.
-    if (inSeason()) return (sum + seasonStt[idx(snowStt::hpgen)]) * MaxHp() + o_Hpgen;
+    if (inSeason()) return (sum + seasonStt[snowStt::hpgen]) * MaxHp() + o_Hpgen;
     return sum * MaxHp() + o_Hpgen;
 }
 
 float PlayerCtrl::Cool() const {
-    return standardStt[idx(snowStt::cool)] * skillStt[idx(SkillKeyList::cool)] * buffStt[idx(eBuff::cool)] *
+    return standardStt[snowStt::cool] * skillStt[SkillKeyList::cool] * buffStt[eBuff::cool] *
            seasonFactor(snowStt::cool);
 }
 
 float PlayerCtrl::Exp() const {
-    return standardStt[idx(snowStt::exp)] * skillStt[idx(SkillKeyList::exp)] * buffStt[idx(eBuff::exp)] *
+    return standardStt[snowStt::exp] * skillStt[SkillKeyList::exp] * buffStt[eBuff::exp] *
            seasonFactor(snowStt::exp);
 }
 
 float PlayerCtrl::Size() const {
-    return standardStt[idx(snowStt::size)] * skillStt[idx(SkillKeyList::size)] * buffStt[idx(eBuff::size)] *
+    return standardStt[snowStt::size] * skillStt[SkillKeyList::size] * buffStt[eBuff::size] *
            seasonFactor(snowStt::size);
 }
 
 float PlayerCtrl::HealMount() const {
-    return standardStt[idx(snowStt::heal)] * skillStt[idx(SkillKeyList::healmount)] *
-           buffStt[idx(eBuff::heal)] * seasonFactor(snowStt::heal);
+    return standardStt[snowStt::heal] * skillStt[SkillKeyList::healmount] *
+           buffStt[eBuff::heal] * seasonFactor(snowStt::heal);
 }
 
 float PlayerCtrl::Speed() const {
-    return gameValues::defaultSpeed * standardStt[idx(snowStt::speed)] * skillStt[idx(SkillKeyList::spd)] *
-           buffStt[idx(eBuff::speed)] * seasonFactor(snowStt::speed);
+    return gameValues::defaultSpeed * standardStt[snowStt::speed] * skillStt[SkillKeyList::spd] *
+           buffStt[eBuff::speed] * seasonFactor(snowStt::speed);
 }
 
 float PlayerCtrl::Coin() const {
-    return standardStt[idx(snowStt::coin)] * buffStt[idx(eBuff::coin)] * seasonFactor(snowStt::coin);
+    return standardStt[snowStt::coin] * buffStt[eBuff::coin] * seasonFactor(snowStt::coin);
 }
 
 void PlayerCtrl::IsInvinc(bool v) {
@@ -311,8 +310,8 @@ Routine PlayerCtrl::damagedRoutine() {
 }
 
 void PlayerCtrl::getAddStat(float att, float def) {
-    addedStt[1] += att;
-    addedStt[2] -= def;
+    addedStt.att += att;
+    addedStt.def -= def;
     if (!gs) return;
     if (att > 0) gs->dmgText(transform(), "공업", dmgTxtType::att, true);
     if (def > 0) gs->dmgText(transform(), "방업", dmgTxtType::def, true);

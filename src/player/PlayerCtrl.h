@@ -13,6 +13,7 @@
 #pragma once
 
 #include "foundation/BuffEffect.h"
+#include "foundation/EnumArray.h"
 #include "foundation/Enums.h"
 #include "foundation/IPause.h"
 #include "foundation/ISnowman.h"
@@ -65,8 +66,8 @@ public:
     void Init(IGameScene& gs, playerSkillManager* skillPool);
 
     // ---- Stats --------------------------------------------------------------------------------
-    float MaxHp() const override { return standardStt[idx(snowStt::maxHp)]; }
-    void MaxHp(float v) { standardStt[idx(snowStt::maxHp)] = v; }
+    float MaxHp() const override { return standardStt[snowStt::maxHp]; }
+    void MaxHp(float v) { standardStt[snowStt::maxHp] = v; }
     float Att() const;
     float Def() const;
     float Hpgen() const;
@@ -129,13 +130,12 @@ public:
     void manualRemoveDeBuff(BuffEffect* b);
     void deBuffChk(float dt);
     void reCalBuff(eBuff bff);
-    float BuffStt(eBuff b) const { return buffStt[idx(b)]; }
+    float BuffStt(eBuff b) const { return buffStt[b]; }
     const std::vector<std::unique_ptr<BuffEffect>>& BuffList() const { return buffList; }
 
 private:
-    template <typename E> static constexpr std::size_t idx(E e) { return static_cast<std::size_t>(e); }
     bool inSeason() const;
-    float seasonFactor(snowStt s) const { return inSeason() ? seasonStt[idx(s)] : 1.0f; }
+    float seasonFactor(snowStt s) const { return inSeason() ? seasonStt[s] : 1.0f; }
     void getOriginStatus();
     void loadSkinSpecials();
     void refreshHpBar();
@@ -168,11 +168,16 @@ private:
     IGameScene* gs = nullptr;
     playerSkillManager* psm = nullptr;
 
-    std::array<float, 10> standardStt{};
-    std::array<float, 10> seasonStt{};
-    std::array<float, 9> skillStt{};
-    std::array<float, 11> buffStt{};
-    std::array<float, 3> addedStt{};
+    EnumArray<snowStt, float> standardStt{};
+    EnumArray<snowStt, float> seasonStt{};
+    // The abilities' factors: hp .. spd of the skill keys.
+    EnumArray<SkillKeyList, float, static_cast<std::size_t>(SkillKeyList::spd) + 1> skillStt{};
+    EnumArray<eBuff, float> buffStt{};
+    // What the present's gifts added: attack on top; a defence factor below 1 lowers the damage taken.
+    struct AddedStats {
+        float att = 0;
+        float def = 1;
+    } addedStt;
     std::optional<season> applySeason;
     float o_Hpgen = 0;
 

@@ -13,7 +13,7 @@ BuffEffect* PlayerCtrl::setDeBuff(eBuff bff, float term, float val, BuffEffect::
     if (bff == eBuff::speed && val < 1 && invSlow) return nullptr;
     auto made = std::make_unique<BuffEffect>(bff, term, val, isterm);
     BuffEffect* raw = made.get();
-    buffStt[idx(bff)] *= val;
+    buffStt[bff] *= val;
     buffList.push_back(std::move(made));
     return raw;
 }
@@ -71,9 +71,9 @@ void PlayerCtrl::getNamedBuff(Boss boss) {
         if (bffParticle) bffParticle->Buffoff(name);
     });
     if (slot == eBuff::hpgen)
-        buffStt[idx(slot)] += value;
+        buffStt[slot] += value;
     else
-        buffStt[idx(slot)] *= value;
+        buffStt[slot] *= value;
     buffList.push_back(std::move(effect));
 }
 
@@ -101,7 +101,7 @@ void PlayerCtrl::reCalBuff(eBuff bff) {
         else
             v *= b->Val();
     }
-    buffStt[idx(bff)] = v;
+    buffStt[bff] = v;
 }
 
 void PlayerCtrl::manualRemoveDeBuff(BuffEffect* b) {

@@ -48,7 +48,6 @@ void PlayerCtrl::getSkill(SkillKeyList num) {
 }
 
 void PlayerCtrl::abilityApply(SkillKeyList type) {
-    const auto k = idx(type);
     if (toInt(type) > toInt(SkillKeyList::spd)) {
         Log::error("에바세바 얄리얄리얄랑성 : {}", EnumHelper::EnumToString(type));
         return;
@@ -61,17 +60,17 @@ void PlayerCtrl::abilityApply(SkillKeyList type) {
         refreshHpBar();
         return;
     case SkillKeyList::def:
-        skillStt[k] -= v;
+        skillStt[type] -= v;
         return;
     case SkillKeyList::hpgen:
-        skillStt[k] += v;
+        skillStt[type] += v;
         return;
     case SkillKeyList::cool:
         // The table's value is negative: each level takes its share off every skill delay.
-        skillStt[k] = std::max(minSkillCool, skillStt[k] + v);
+        skillStt[type] = std::max(minSkillCool, skillStt[type] + v);
         return;
     default: // att, exp, size, healmount, spd
-        skillStt[k] *= v;
+        skillStt[type] *= v;
         return;
     }
 }

@@ -36,8 +36,8 @@ TEST_P(DayGrowth, HitPointsAndAttackGrowByTheDayAndDefenceStopsAt80) {
     EXPECT_FLOAT_EQ(m->MaxHp(), hp * growth);
     EXPECT_FLOAT_EQ(m->Hp(), hp * growth);
     EXPECT_FLOAT_EQ(m->Att(), att * growth);
-    EXPECT_FLOAT_EQ(m->FinalStt()[2], c.def);
-    EXPECT_FLOAT_EQ(m->FinalStt()[9], m->StandardStt()[9]); // speed does not grow
+    EXPECT_FLOAT_EQ(m->FinalStt()[snowStt::def], c.def);
+    EXPECT_FLOAT_EQ(m->FinalStt()[snowStt::speed], m->StandardStt()[snowStt::speed]); // speed does not grow
 }
 
 // Table defences: fire 0, deer 5 (wave 1), stick 10 (wave 2), mam 20 (wave 3), rino 35 (wave 3).
@@ -133,7 +133,7 @@ TEST_F(Monsters, TheBroadcastsSparePooledMonstersAndAReusedOneStartsThawed) {
     pooled->Destroy();
     const float pooledHp = pooled->Hp();
     enemies().enemyDamaged(10);
-    EXPECT_FLOAT_EQ(live->Hp(), live->MaxHp() - 10 * (100 - live->FinalStt()[2]) / 100);
+    EXPECT_FLOAT_EQ(live->Hp(), live->MaxHp() - 10 * (100 - live->FinalStt()[snowStt::def]) / 100);
     EXPECT_FLOAT_EQ(pooled->Hp(), pooledHp);
 
     enemies().enemyFrozen(5);

@@ -33,9 +33,9 @@ TEST_F(Profile, NewProfileHoldsTheStartingValues) {
     EXPECT_FLOAT_EQ(d.o_ExpFactor, 1.0f);
     // The snowman's shares: x1 multipliers, no fractions.
     const auto s = d.AddStats();
-    EXPECT_FLOAT_EQ(s[0], 1.0f);
-    EXPECT_FLOAT_EQ(s[2], 0.0f);
-    EXPECT_FLOAT_EQ(s[7], 1.0f);
+    EXPECT_FLOAT_EQ(s[skinStat::hp], 1.0f);
+    EXPECT_FLOAT_EQ(s[skinStat::def], 0.0f);
+    EXPECT_FLOAT_EQ(s[skinStat::speed], 1.0f);
 }
 
 TEST_F(Profile, FlagSettersOnlySetBits) {
@@ -107,14 +107,14 @@ TEST_F(Profile, ApplySkinSetsTraitsAndClearsTheOldOnes) {
     d.Skin(toInt(SkinKeyList::fireman));
     d.applySkin();
     EXPECT_EQ(d.ApplySeason(), season::summer);
-    EXPECT_FLOAT_EQ(d.AddStats(1), 1.3f + 0.02f * 2);
+    EXPECT_FLOAT_EQ(d.AddStats(skinStat::att), 1.3f + 0.02f * 2);
 
     d.Skin(toInt(SkinKeyList::goldman));
     d.applySkin();
     EXPECT_FALSE(d.ApplySeason()) << "a skin without a season leaves none";
     EXPECT_TRUE(d.SkinBval(skinBvalue::invincible));
     EXPECT_FLOAT_EQ(d.SkinFval(skinFvalue::invincible), 3.0f + 0.2f * 2);
-    EXPECT_FLOAT_EQ(d.AddStats(2), 0.1f + 0.005f * 2);
+    EXPECT_FLOAT_EQ(d.AddStats(skinStat::def), 0.1f + 0.005f * 2);
 
     d.Skin(toInt(SkinKeyList::santaman));
     d.applySkin();
