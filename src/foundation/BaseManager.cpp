@@ -35,17 +35,17 @@ void BaseManager::setStore(std::unique_ptr<KeyValueStore> store) {
 }
 
 BaseManager::~BaseManager() {
-    if (instance == this) instance = nullptr;
+    ServiceSlot<BaseManager>::release(this);
 }
 
 void BaseManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ServiceSlot<BaseManager>::release(this);
 }
 
 void BaseManager::Start() {
     main = Camera::main();
     Log::info("베이스 스타트");
-    instance = this;
+    ServiceSlot<BaseManager>::bind(this);
     option = Option{};
     PlayTimeMng = gameObject().AddComponent<PlayTimeManager>();
     PlayTimeMng->Init();

@@ -8,6 +8,7 @@
 
 #include "foundation/Enums.h"
 #include "foundation/Option.h"
+#include "foundation/ServiceSlot.h"
 #include "foundation/UserGameData.h"
 #include "platform/Component.h"
 
@@ -23,7 +24,8 @@ class PlayTimeManager;
 
 class BaseManager : public Behaviour {
 public:
-    static inline BaseManager* instance = nullptr;
+    // The controller of the running application, once its Start has run.
+    static BaseManager* instance() { return ServiceSlot<BaseManager>::get(); }
     static inline std::unique_ptr<UserGameData> userGameData;
     static inline Option option;
     static inline bool NeedPatch = false;

@@ -32,7 +32,7 @@ template <typename T, std::size_t N> void loadClips(std::array<ClipPtr, N>& clip
 } // namespace
 
 void SoundManager::startSound() {
-    instance = this;
+    ServiceSlot<SoundManager>::bind(this);
     bgmPlayer = gameObject().GetComponent<MusicPlayer>();
     if (!bgmPlayer) bgmPlayer = gameObject().AddComponent<MusicPlayer>();
     if (!sfxPlayer) sfxPlayer = gameObject().AddComponent<EffectPlayer>();
@@ -77,7 +77,7 @@ void SoundManager::SetVolumeSFX(float v) {
 }
 
 void SoundManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ServiceSlot<SoundManager>::release(this);
 }
 
 } // namespace pellora

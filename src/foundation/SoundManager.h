@@ -12,6 +12,7 @@
 
 #include "foundation/EnumHelper.h"
 #include "foundation/Enums.h"
+#include "foundation/ServiceSlot.h"
 #include "platform/Component.h"
 #include "platform/audio/AudioClip.h"
 
@@ -24,7 +25,8 @@ class MusicPlayer;
 
 class SoundManager : public Behaviour {
 public:
-    static inline SoundManager* instance = nullptr;
+    // The started sound, if any.
+    static SoundManager* instance() { return ServiceSlot<SoundManager>::get(); }
 
     float masterVolumeBGM = 1.0f;
     float masterVolumeSFX = 1.0f;

@@ -1,18 +1,17 @@
 // TSingleton<T>: a service made on first use that survives scene changes.
 //
-// `instance()` makes an object named after T with a T attached, stores it as the holder and runs
-// the instance's Init once. Creation is guarded by a lock on T, so concurrent first uses make one
-// service; the fast path reads an atomic pointer without locking. The default Init keeps the holder
-// across scene changes (it moves to the base scene); a service may replace Init and call
+// `instance()` answers the live service from its ServiceSlot or, on first use, makes an object named
+// after T with a T attached, binds it and runs the instance's Init once. The default Init keeps the
+// holder across scene changes (it moves to the base scene); a service may replace Init and call
 // keepAcrossScenes() itself. When the holder is destroyed (the engine shutting down) the next
-// instance() makes a new one. Services are used from the main loop; the lock only makes sure that
-// two first uses never make two services.
+// instance() makes a new one. The first use is the one place that takes a lock, so that two first
+// uses never make two services; once made, instance() is one atomic read.
 #pragma once
 
+#include "foundation/ServiceSlot.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 
-#include <atomic>
 #include <cxxabi.h>
 #include <memory>
 #include <mutex>
@@ -34,28 +33,29 @@ template <typename T> std::string singletonName() {
 template <typename T> class TSingleton : public Behaviour {
 public:
     static T* instance() {
-        if (T* existing = instance_.load(std::memory_order_acquire)) return existing;
-        std::lock_guard lock(mutex_);
-        if (T* existing = instance_.load(std::memory_order_relaxed)) return existing;
+        if (T* existing = ServiceSlot<T>::get()) return existing;
+        std::lock_guard lock(creation_);
+        if (T* existing = ServiceSlot<T>::get()) return existing;
+        // A holder without a service is being torn down: nothing is made in its place.
         if (holder_) return nullptr;
         GameObject* holder = GameObject::Create(singletonName<T>());
         if (!holder) return nullptr;
         holder_ = holder;
         T* made = holder->AddComponent<T>();
-        // Published before Init, so a service whose Init reaches for itself finds itself.
-        instance_.store(made, std::memory_order_release);
+        // Bound before Init, so a service whose Init reaches for itself finds itself.
+        ServiceSlot<T>::bind(made);
         made->Init();
         return made;
     }
-    static bool exists() { return instance_.load(std::memory_order_acquire) != nullptr; }
+    static bool exists() { return ServiceSlot<T>::get() != nullptr; }
 
     // Runs once, when the service is made.
     virtual void Init() { keepAcrossScenes(); }
 
     void OnDestroy() override {
-        if (instance_.load() != this) return;
-        std::lock_guard lock(mutex_);
-        instance_.store(nullptr);
+        if (ServiceSlot<T>::get() != this) return;
+        std::lock_guard lock(creation_);
+        ServiceSlot<T>::release(static_cast<T*>(this));
         holder_ = nullptr;
     }
 
@@ -63,9 +63,8 @@ protected:
     void keepAcrossScenes() { GameObject::DontDestroyOnLoad(&gameObject()); }
 
 private:
-    static inline std::atomic<T*> instance_{nullptr};
     static inline GameObject* holder_ = nullptr;
-    static inline std::mutex mutex_;
+    static inline std::mutex creation_;
 };
 
 } // namespace pellora

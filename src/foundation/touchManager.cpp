@@ -34,8 +34,8 @@ bool touchManager::primaryTouchBegan(const Input& input) {
 
 Routine touchManager::clickOnTouch() {
     while (true) {
-        if (primaryTouchBegan(Engine::get().input()) && SoundManager::instance)
-            SoundManager::instance->PlaySFX(SFX::click);
+        if (primaryTouchBegan(Engine::get().input()) && SoundManager::instance())
+            SoundManager::instance()->PlaySFX(SFX::click);
         co_await NextFrame{};
     }
 }

@@ -20,7 +20,7 @@
 namespace pellora {
 
 void SceneStandIn::Start() {
-    if (self == SceneNum::LobbyScene && SoundManager::instance) SoundManager::instance->PlayBGM(BGM::Lobby);
+    if (self == SceneNum::LobbyScene && SoundManager::instance()) SoundManager::instance()->PlayBGM(BGM::Lobby);
     if (self != SceneNum::LogoScene) return;
     if (!DataManager::LoadTableData()) {
         Log::error("the data tables cannot be read; the game cannot start");
@@ -30,16 +30,16 @@ void SceneStandIn::Start() {
         return;
     }
     if (WindowManager* windows = WindowManager::instance();
-        windows && windows->LoadWin() && BaseManager::instance) {
+        windows && windows->LoadWin() && BaseManager::instance()) {
         if (loadScene* loading = windows->Win_loading) {
-            BaseManager::instance->SceneLoadStart = [loading] { loading->open(); };
-            BaseManager::instance->SceneLoadComplete = [loading] { loading->close(); };
+            BaseManager::instance()->SceneLoadStart = [loading] { loading->open(); };
+            BaseManager::instance()->SceneLoadComplete = [loading] { loading->close(); };
         }
     }
     DataManager::loadCatalogs();
-    if (BaseManager::instance) {
-        BaseManager::instance->loadOption();
-        GameObject& base = BaseManager::instance->gameObject();
+    if (BaseManager::instance()) {
+        BaseManager::instance()->loadOption();
+        GameObject& base = BaseManager::instance()->gameObject();
         if (auto* sound = base.GetComponent<SoundManager>()) {
             sound->startSound();
             sound->PlayBGM(BGM::Lobby);
@@ -56,7 +56,7 @@ void SceneStandIn::Start() {
 }
 
 void SceneStandIn::Update() {
-    if (asked_ || !BaseManager::instance || BaseManager::instance->converting()) return;
+    if (asked_ || !BaseManager::instance() || BaseManager::instance()->converting()) return;
     const Input& input = Engine::get().input();
     bool tapped = input.GetKeyDown(Key::Space) || input.GetKeyDown(Key::Return);
     for (const Touch& t : input.touches())
@@ -65,9 +65,9 @@ void SceneStandIn::Update() {
     asked_ = true;
     if (next == SceneNum::GameScene) {
         if (BaseManager::userGameData) BaseManager::userGameData->applyLevel();
-        if (SoundManager::instance) SoundManager::instance->StopBGM();
+        if (SoundManager::instance()) SoundManager::instance()->StopBGM();
     }
-    BaseManager::instance->convertScene(std::string(EnumHelper::EnumToString(self)), next);
+    BaseManager::instance()->convertScene(std::string(EnumHelper::EnumToString(self)), next);
 }
 
 void SceneStandIn::build(Scene&, SceneNum self, SceneNum next, const std::string& status) {

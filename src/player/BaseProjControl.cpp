@@ -38,7 +38,7 @@ bool BaseProjControl::running() const {
 }
 
 void BaseProjControl::playShotSound() const {
-    if (SoundManager::instance) SoundManager::instance->PlaySFX(SFX::shot);
+    if (SoundManager::instance()) SoundManager::instance()->PlaySFX(SFX::shot);
 }
 
 } // namespace pellora

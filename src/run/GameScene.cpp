@@ -87,7 +87,7 @@ void GameScene::Start() {
     if (pause_) pause_->pauseStart(*this);
     if (upgrade) upgrade->setting(*player, [this] { closeUpgradePanel(); });
 
-    if (SoundManager::instance) SoundManager::instance->PlayBGM(BGM::Battle);
+    if (SoundManager::instance()) SoundManager::instance()->PlayBGM(BGM::Battle);
     blizzard(false);
     StartCoroutine(movement());
     enemyMng->startMakeEnemy();

@@ -29,14 +29,14 @@ const std::string& runEndPanel::Totals() const {
 
 void runEndPanel::goHome() {
     if (leaving) return;
-    if (!BaseManager::instance) {
+    if (!BaseManager::instance()) {
         Log::warn("runEndPanel: no application controller to change scenes");
         return;
     }
     leaving = true;
     // The lobby plays its own music; a playing track would otherwise carry on.
-    if (SoundManager::instance) SoundManager::instance->StopBGM();
-    BaseManager::instance->convertScene("GameScene", SceneNum::LobbyScene);
+    if (SoundManager::instance()) SoundManager::instance()->StopBGM();
+    BaseManager::instance()->convertScene("GameScene", SceneNum::LobbyScene);
 }
 
 void runEndPanel::Update() {

@@ -50,7 +50,7 @@ struct FlowToRun : ::testing::Test {
     }
     bool waitFor(const char* scene) {
         for (int i = 0; i < 300; ++i) {
-            if (engine->scenes().GetSceneByName(scene) && !BaseManager::instance->converting()) return true;
+            if (engine->scenes().GetSceneByName(scene) && !BaseManager::instance()->converting()) return true;
             engine->step();
         }
         return false;

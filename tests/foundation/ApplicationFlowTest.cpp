@@ -59,12 +59,12 @@ struct FlowFixture : ::testing::Test {
         for (int i = 0; i < n; ++i)
             engine->step();
     }
-    BaseManager& base() { return *BaseManager::instance; }
+    BaseManager& base() { return *BaseManager::instance(); }
 };
 
 TEST_F(FlowFixture, LaunchLoadsTheLogoSceneAndKeepsTheBaseSceneActive) {
     frames(3);
-    ASSERT_NE(BaseManager::instance, nullptr);
+    ASSERT_NE(BaseManager::instance(), nullptr);
     EXPECT_NE(base().PlayTimeMng, nullptr);
     EXPECT_EQ(BaseManager::option.BgmVol, 1.0f);
     EXPECT_EQ(events, std::vector<std::string>{"built LogoScene"});

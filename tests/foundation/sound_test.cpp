@@ -58,7 +58,7 @@ struct SoundFixture : ::testing::Test {
 };
 
 TEST_F(SoundFixture, StartSoundTakesTheStoredVolumesAndMakesEveryClip) {
-    EXPECT_EQ(SoundManager::instance, sound);
+    EXPECT_EQ(SoundManager::instance(), sound);
     EXPECT_FLOAT_EQ(sound->masterVolumeBGM, 0.4f);
     EXPECT_FLOAT_EQ(sound->masterVolumeSFX, 0.7f);
     EXPECT_EQ(sound->bgmPlayer, sound->gameObject().GetComponent<MusicPlayer>());
