@@ -61,7 +61,7 @@ template <std::size_t N> constexpr EnumInfo<N> makeInfo(std::string_view typeNam
 // The name table of enumeration T, built once at compile time.
 template <typename T> inline constexpr auto enumInfoOf = pelloraEnumInfo(T{});
 
-// The member's number (the design's "number used"): array index, bit number, build index.
+// The member's number (where an enumeration is "number used"): array index, bit number, build index.
 template <typename T> constexpr int toInt(T t) {
     return static_cast<int>(t);
 }

@@ -8,7 +8,7 @@
 // Init as IGameScene and reach the rest of the run through that interface only.
 //
 // Pausing never stops the engine's clock: each run routine waits while `Pause()` is true, and the
-// plain timed waits that the design keeps running (hit flash, short invulnerability, death
+// plain timed waits that must not stretch with a pause (hit flash, short invulnerability, death
 // sequence, dust, cross-fades) go on.
 #pragma once
 
