@@ -20,7 +20,6 @@ public:
     void Init(IGameScene& gs);
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
-    bool OnPlayer() const { return onPlayer; }
 
 private:
     Routine check();

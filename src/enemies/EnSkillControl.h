@@ -39,7 +39,6 @@ public:
     EnShot getType() const { return shotType; }
     float Dmg() const { return dmg; }
     float Speed() const { return speed; }
-    bool Targeting() const { return targeting; }
 
 protected:
     virtual void whenInit() = 0;

@@ -23,7 +23,6 @@ public:
     void OnTriggerEnter(Collider& other) override;
 
     float LifeTime() const { return lifeTime; }
-    float LifeRate() const { return lifeRate; }
     Vector3 Target() const { return target; }
 
 protected:

@@ -50,7 +50,6 @@ public:
     dotDmg& DotDmg() override { return dot; }
     float Hp() const { return hp; }
     bool IsDie() const override { return isDie; }
-    bool IsDmgAction() const { return isDmgAction; }
     // A monster's stats use the snowman's stat names: hit points, attack, defence and speed.
     using Stats = EnumArray<snowStt, float>;
     const Stats& StandardStt() const { return standardStt; }

@@ -55,9 +55,7 @@ public:
     bool IsFrozen() const { return isFrozen; }
     float FrozenTerm() const { return frozenTerm; }
     float Age() const { return age; }
-    float Patt() const { return patt; }
     float Pspeed() const { return pspeed; }
-    float DefPerDay() const { return def; }
 
     void setFrozen(float term) override;
     void enemyDie() override;

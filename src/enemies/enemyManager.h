@@ -75,7 +75,6 @@ public:
         if (buffStt.holds(b)) buffStt[b] = v;
     }
     const std::vector<std::shared_ptr<BuffEffect>>& BffEff() const { return bffEff; }
-    const EnumArray<Mob, mobData>& MobDatas() const { return mobDatas; }
     int MobCount(Mob kind) const { return mobCount[kind]; }
     int stageEnemyAmount = 1;
 

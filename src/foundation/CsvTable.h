@@ -35,7 +35,6 @@ public:
     bool hasRow(std::string_view rowKey) const { return rows_.contains(rowKey); }
     bool hasColumn(std::string_view column) const { return columns_.contains(column); }
     const std::vector<std::string>& rowKeys() const { return rowKeys_; }
-    const std::vector<std::string>& columnNames() const { return columnNames_; }
 
 private:
     std::string name_;

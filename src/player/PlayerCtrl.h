@@ -163,7 +163,6 @@ private:
     Routine damagedRoutine();
     Routine playerDie();
     Routine knockRoutine(Vector3 from, Vector3 to, float power, float duration);
-    Routine shakeRoutine();
 
     IGameScene* gs = nullptr;
     playerSkillManager* psm = nullptr;

@@ -20,7 +20,6 @@ public:
 
     void SetAnimation(std::string_view name, bool loop, float speed);
     void skeletonPause(bool bl);
-    const std::string& CurAnimation() const { return cur_animation; }
 
 protected:
     // The rig's object (shown, hidden and mirrored by the owner); nullptr without a rig.

@@ -90,7 +90,6 @@ public:
     ObstacleManager* ObtMng() const { return obtMng; }
     enemyManager* EnemyMng() const { return enemyMng; }
     EnemyProjManager* EnProjMng() const { return enProjMng; }
-    effManager* EfMng() const { return efMng; }
     playerSkillManager* SkillMng() const { return skillMng; }
     dmgFontManager* DmgfntMng() const { return dmgFntMng; }
     clockManager* ClockMng() const { return clock; }

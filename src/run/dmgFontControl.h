@@ -18,7 +18,6 @@ public:
     void Init(std::string val, dmgTxtType type);
     bool IsUse() const { return isUse; }
     const std::string& Text() const { return text; }
-    Color TextColor() const { return color; }
 
     static Color colorOf(dmgTxtType type);
 

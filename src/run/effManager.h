@@ -29,9 +29,6 @@ public:
     void makeDust(Vector3 position);
     void getRebirth(Vector3 position, std::function<void()> reAct, std::function<void()> endAct);
 
-    std::vector<effControl*>& EffList() { return effList; }
-    const std::vector<walkDust*>& DustList() const { return dustList; }
-    GameObject* Rebirth() const { return rebirthObject; }
 
 private:
     GameScene* gs = nullptr;

@@ -26,7 +26,6 @@ public:
     void setBtn(SkillKeyList sk, int lvl, std::function<void(SkillKeyList)> BtnFunction,
                 std::function<void()> close);
     void selectSkill();
-    SkillKeyList SkType() const { return skType; }
 
     // The table's explanation text with every "\\n" written out as a line break.
     static std::string lineBreaks(std::string text);

@@ -24,7 +24,6 @@ public:
     LandObject* getObstacle(mapObstacle type, tileBase& tile, Vector3 position);
 
     const std::vector<LandObject*>& ObstacleList() const { return obstacleList; }
-    std::vector<baseRuinTrap*>& TrapList() { return trapList; }
 
 private:
     IGameScene* gs = nullptr;
