@@ -8,7 +8,6 @@
 namespace pellora {
 
 void effControl::Init(effAni e) {
-    ee = e;
     preInit();
     if (ani) ani->SetTrigger(EnumHelper::EnumToString(e));
 }

@@ -25,7 +25,6 @@ public:
 
 
 private:
-    effAni ee = effAni::attack;
 };
 
 } // namespace pellora
