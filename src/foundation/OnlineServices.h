@@ -1,0 +1,44 @@
+// The online services as the parts below them reach them.
+//
+// The account's cloud save (AuthManager), the leaderboards (BackendManager) and the rewarded
+// advertisement (AdManager) live in src/online, above the run. The run's result, pause and revival
+// popups only need a few of their operations, so those are declared here and each online service
+// binds the ServiceSlot of its interface when it is made. When a slot is empty (no online side in
+// this program, as in the simulator, or before start-up made it) the caller takes the offline path:
+// no network, nothing saved to the cloud, no advertisement.
+#pragma once
+
+#include "foundation/ServiceSlot.h"
+
+#include <functional>
+
+namespace pellora {
+
+// The account and its cloud record.
+class ICloudSave {
+public:
+    virtual ~ICloudSave() = default;
+    // Whether the game's server answered its last reachability check (never waits).
+    virtual bool networkCheck() const = 0;
+    // Writes the whole profile to the account's cloud record (and to the device).
+    virtual void SaveDataServer() = 0;
+};
+
+// The season and all-time leaderboards: the score of a new record.
+class IRankingRecord {
+public:
+    virtual ~IRankingRecord() = default;
+    virtual void setSeasonRankingRecord(int boss) = 0;
+    virtual void setAllRankingRecord(int boss) = 0;
+};
+
+// The rewarded advertisement.
+class IRewardAd {
+public:
+    virtual ~IRewardAd() = default;
+    // Shows the loaded advertisement; `reward` runs on the main loop only if it was watched to the
+    // end. Nothing runs when no advertisement could be shown.
+    virtual void showRewardAd(std::function<void()> reward) = 0;
+};
+
+} // namespace pellora
