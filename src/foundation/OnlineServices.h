@@ -20,7 +20,7 @@ public:
     virtual ~ICloudSave() = default;
     // Whether the game's server answered its last reachability check (never waits).
     virtual bool networkCheck() const = 0;
-    // Writes the whole profile to the account's cloud record (and to the device).
+    // Starts writing the whole profile to the account's cloud record; never waits.
     virtual void SaveDataServer() = 0;
 };
 
