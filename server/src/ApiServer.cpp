@@ -69,6 +69,8 @@ ApiServer::ApiServer(Store& store, Settings settings, MicrosClock clock)
     addMailRoutes();
     addRecordRoutes();
     addAdminRoutes();
+    addConsoleRoutes();
+    addConsoleAssets();
 }
 
 int ApiServer::bind(const std::string& host, int port) {
@@ -86,6 +88,7 @@ void ApiServer::stop() {
 }
 
 void ApiServer::route(const std::string& method, const std::string& pattern, Caller caller, Handler handler) {
+    handler = counted(pattern, caller, std::move(handler));
     auto h = [this, caller, handler = std::move(handler)](
                  const httplib::Request& req, httplib::Response& res) { handle(req, res, caller, handler); };
     if (method == "GET")

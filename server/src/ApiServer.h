@@ -12,6 +12,7 @@
 #pragma once
 
 #include "ApiCall.h"
+#include "RequestStats.h"
 #include "Settings.h"
 #include "Store.h"
 
@@ -54,6 +55,10 @@ private:
     void addMailRoutes();
     void addRecordRoutes();
     void addAdminRoutes();
+    void addConsoleRoutes();
+    void addConsoleAssets();
+    // Counts the game's requests and their errors for the console's overview.
+    Handler counted(const std::string& pattern, Caller caller, Handler handler);
 
     // httplib's library build listens with a backlog of 5, which drops connections when many
     // clients connect at once; Linux lets a listening socket's backlog be raised by listening again.
@@ -67,6 +72,7 @@ private:
     MicrosClock clock_;
     std::string adminKeyDigest_;
     HttpServer http_;
+    RequestStats stats_{systemMicros() / 1'000'000};
 };
 
 // The fields of a new mailbox entry ("item_code", "item_count", "message", "expire_sec").
