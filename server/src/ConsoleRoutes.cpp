@@ -112,8 +112,9 @@ std::int64_t idPart(const ApiCall& call) {
 } // namespace
 
 ApiServer::Handler ApiServer::counted(const std::string& pattern, Caller caller, Handler handler) {
-    // The operator's own requests (the console polls) would only blur the game's traffic.
-    if (caller == Caller::Admin) return handler;
+    // The operator's own requests (the console polls) and health probes would only blur the
+    // game's traffic.
+    if (caller == Caller::Admin || pattern == "/v1/health") return handler;
     const bool signIn = pattern == "/v1/auth/signin";
     return [this, signIn, handler = std::move(handler)](ApiCall& call) {
         try {
