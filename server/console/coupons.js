@@ -1,7 +1,7 @@
 // coupons: create a coupon (amount, use limit, dates), list them with their use, end one early.
 import { api, enc, query } from './api.js';
 import { ITEMS } from './gift.js';
-import { card, el, field, number, pager, replace, secondsOf, status, table, time } from './dom.js';
+import { card, confirmButton, el, field, number, pager, replace, secondsOf, status, table, time } from './dom.js';
 
 const PAGE = 25;
 
@@ -10,23 +10,6 @@ function state(c, now) {
   if (c.starts_at > now) return 'not started';
   if (c.use_limit && c.used >= c.use_limit) return 'used up';
   return 'active';
-}
-
-// A button that asks once more before it acts.
-function confirmButton(label, question, action) {
-  const button = el('button', { type: 'button', class: 'quiet' }, label);
-  let armed = false;
-  button.addEventListener('click', async () => {
-    if (!armed) {
-      armed = true;
-      button.textContent = question;
-      button.classList.add('danger');
-      return;
-    }
-    button.disabled = true;
-    await action();
-  });
-  return button;
 }
 
 async function list(root, offset, report) {

@@ -105,3 +105,20 @@ export function status() {
 export function card(title, ...children) {
   return el('section', { class: 'card' }, el('h2', {}, title), children);
 }
+
+// A button that asks once more before it acts.
+export function confirmButton(label, question, action) {
+  const button = el('button', { type: 'button', class: 'quiet' }, label);
+  let armed = false;
+  button.addEventListener('click', async () => {
+    if (!armed) {
+      armed = true;
+      button.textContent = question;
+      button.classList.add('danger');
+      return;
+    }
+    button.disabled = true;
+    await action();
+  });
+  return button;
+}

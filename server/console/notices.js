@@ -2,24 +2,20 @@
 // time; a scheduled one can be withdrawn before it goes out, a published one taken off the feed
 // (players who already fetched it keep it).
 import { api, query } from './api.js';
-import { card, el, field, pager, replace, secondsOf, status, table, time } from './dom.js';
+import { card, confirmButton, el, field, pager, replace, secondsOf, status, table, time } from './dom.js';
 
 const PAGE = 20;
 
 function withdrawButton(path, report, after) {
-  return el('button', {
-    type: 'button',
-    class: 'quiet',
-    onclick: async () => {
-      try {
-        await api('POST', path);
-        report.ok('Withdrawn.');
-      } catch (error) {
-        report.fail(error);
-      }
-      await after();
-    },
-  }, 'Withdraw');
+  return confirmButton('Withdraw', 'Really withdraw?', async () => {
+    try {
+      await api('POST', path);
+      report.ok('Withdrawn.');
+    } catch (error) {
+      report.fail(error);
+    }
+    await after();
+  });
 }
 
 async function lists(scheduledRoot, publishedRoot, offset, report) {

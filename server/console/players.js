@@ -96,6 +96,13 @@ function giftForm(uid, onSent) {
   let key = newKey();
   const values = () => ({ key, item: item.value, count: count.value, title: title.value, coin: coin.value, gem: gem.value, ap: ap.value, days: days.value });
   const update = () => {
+    // Coin, gem and AP gifts carry their count in the message's own field.
+    for (const [name, input] of [['coin', coin], ['gem', gem], ['ap', ap]]) {
+      const mirrored = item.value === name;
+      if (input.disabled && !mirrored) input.value = '0';
+      input.disabled = mirrored;
+      if (mirrored) input.value = count.value;
+    }
     const g = composeGift(values());
     replace(preview, g.error ? '' : g.message);
   };

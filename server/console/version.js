@@ -1,5 +1,4 @@
-// version: the game-version record ("Profile"/"version") the game reads at start-up to tell an
-// out-of-date install to update.
+// version: the game-version record ("Profile"/"version") that the game's start-up reads.
 import { api } from './api.js';
 import { card, el, field, replace, status } from './dom.js';
 
@@ -23,7 +22,7 @@ export async function render(root) {
   replace(
     root,
     el('h1', {}, 'Version gate'),
-    card('Published version', el('p', {}, 'The game reads ', el('code', {}, 'Profile/version'), ' at start-up: ', shown), el('p', { class: 'muted' }, 'An install older than this version is asked to update before it plays online.')),
+    card('Published version', el('p', {}, 'The game reads ', el('code', {}, 'Profile/version'), ' at start-up: ', shown)),
     card('Publish', form),
   );
 }

@@ -298,6 +298,7 @@ async function runTests() {
     await page.waitForFunction(() => document.querySelector('#notices-scheduled tbody')?.textContent.includes('다음 주 이벤트'));
     assert.equal((await game.call('GET', '/v1/notices?after=0', null, p.token)).body.notices.length, 1);
     await page.click('#notices-scheduled tbody button');
+    await page.click('#notices-scheduled tbody button'); // the second click confirms
     await page.waitForFunction(() => !document.querySelector('#notices-scheduled tbody'));
   });
 
@@ -347,4 +348,109 @@ async function runTests() {
   });
 }
 
-await runTests();
+// ---- Screenshots with realistic data ---------------------------------------------------------
+
+const NICKNAMES = ['눈사람', '달빛토끼', 'ready_Player_1', '김치전사', '하늘바라기', '별똥별', '고양이발', '푸른바다',
+  '불꽃마법사', '모험가J', '새벽이슬', '초코칩', '구름빵', 'Luna', '도토리', '<b>장난꾸러기</b>', '얼음공주', '번개',
+  '호랑이기운', '바람의검', '말랑콩떡', 'snowfox', '꿀벌', '은하수', '달팽이', '코코아', '밤하늘', '빙수', '딸기우유',
+  '겨울왕', '펭귄', '사과나무', '솜사탕', '여우비', '라면왕', 'mintchoco', '너구리', '토끼풀', '별빛', '해바라기',
+  '눈꽃', '감자칩', '파도', '참새', '붕어빵'];
+
+async function seed(game) {
+  const now = Math.floor(Date.now() / 1000);
+  const players = [];
+  for (const [i, nickname] of NICKNAMES.entries()) {
+    const p = await game.player(`device-screen-${String(i).padStart(4, '0')}`, nickname);
+    players.push(p);
+    const score = 152_000 - i * 2_870 - (i % 3) * 415;
+    await game.call('POST', `/v1/leaderboards/${BOARD}/scores`, { score, data: { _version: '1.0.2', _skin: i % 7 } }, p.token);
+    if (i % 2 === 0) await game.call('POST', `/v1/leaderboards/${PREVIOUS}/scores`, { score: Math.floor(score * 0.8), data: { _version: '1.0.1', _skin: i % 5 } }, p.token);
+    if (i < 30) await game.call('POST', '/v1/access', {}, p.token);
+  }
+  const snow = players[0];
+  await game.call('PUT', `/v1/records/User/${snow.uid}`, {
+    _property: { _nickName: '눈사람', _skin: 3, _skins: [0, 1, 3] },
+    _status: { _coin: 12_400, _gem: 310, _ap: 5, _level: 27 },
+    _statistics: { _playCount: 184, _bestScore: 152_000, _wholeAccessTime: 93_600 },
+    _record: { _stage: 14 },
+    _util: { _lastSave: Date.now() },
+  }, snow.token);
+
+  await game.admin('POST', '/v1/admin/coupons', { code: 'LAUNCH', item_code: 'coin', item_count: 1000, use_limit: 0 });
+  await game.admin('POST', '/v1/admin/coupons', { code: 'WELCOME2025', item_code: 'gem', item_count: 100, use_limit: 1000, starts_at: now - 30 * 86400, ends_at: now + 60 * 86400 });
+  await game.admin('POST', '/v1/admin/coupons', { code: 'SPRING2025', item_code: 'coin', item_count: 5000, use_limit: 200, starts_at: now - 10 * 86400, ends_at: now + 20 * 86400 });
+  await game.admin('POST', '/v1/admin/coupons', { code: 'SKINDAY', item_code: 'skin', item_count: 1, use_limit: 500, starts_at: now + 5 * 86400, ends_at: now + 6 * 86400 });
+  for (const [i, p] of players.entries()) {
+    if (i < 24) await game.call('POST', '/v1/coupons/redeem', { code: 'welcome2025' }, p.token);
+    if (i % 4 === 1) await game.call('POST', '/v1/coupons/redeem', { code: 'SPRING2025' }, p.token);
+    if (i < 9) await game.call('POST', '/v1/coupons/redeem', { code: 'LAUNCH' }, p.token);
+  }
+  await game.admin('POST', '/v1/admin/coupons/LAUNCH/end');
+  // The usual mistakes of a day: unknown and repeated coupons, a blank nickname, an expired token.
+  for (const code of ['WELCOME', 'FREEGEM', 'welcome2025']) await game.call('POST', '/v1/coupons/redeem', { code }, players[1].token);
+  await game.call('PUT', '/v1/identity', { nickname: '   ' }, players[2].token);
+  await game.call('POST', '/v1/mailbox/999999/use', {}, players[3].token);
+
+  for (const [message, count] of [['op1a2b3c4d/점검 보상/1000/10/1', 0], ['op5e6f7a8b/사과의 선물/0/300/0', 300]])
+    await game.admin('POST', '/v1/admin/gifts', { to: snow.uid, item_code: count ? 'gem' : 'pack', item_count: count, message, expire_sec: 7 * 86400 });
+  const box = (await game.call('GET', '/v1/mailbox', null, snow.token)).body.item;
+  await game.call('POST', `/v1/mailbox/${box[0].uid}/use`, {}, snow.token);
+
+  await game.admin('POST', '/v1/admin/notices', { title: '점검 안내', body: '오늘 밤 2시부터 4시까지 서버 점검이 있습니다.' });
+  await game.admin('POST', '/v1/admin/notices', { title: '봄맞이 이벤트', body: '쿠폰 SPRING2025로 코인 5000개를 받으세요!' });
+  await game.admin('POST', '/v1/admin/notices/scheduled', { title: '새 시즌 시작', body: '새 시즌 랭킹이 열립니다.\n지난 시즌 보상은 우편함으로 보내 드립니다.', publish_at: now + 3 * 86400 });
+  await game.admin('PUT', '/v1/admin/version', { version: '1.0.3' });
+  return { snow };
+}
+
+async function takeScreens() {
+  mkdirSync(screensDir, { recursive: true });
+  const server = await startServer('screens', adminKey);
+  const browser = await launch();
+  try {
+    const game = new Game(server.base);
+    const { snow } = await seed(game);
+    const page = await newPage(browser);
+    const shot = async (name) => {
+      await page.evaluate(() => document.activeElement?.blur());
+      await page.screenshot({ path: path.join(screensDir, `console_${name}.png`), fullPage: true });
+      console.log(`saved ${path.join(screensDir, `console_${name}.png`)}`);
+    };
+    await page.goto(`${server.base}/console`);
+    await page.waitForSelector('#signin input[name=key]');
+    await shot('signin');
+    await page.type('#signin input[name=key]', adminKey);
+    await page.click('#signin button[type=submit]');
+    await page.waitForSelector('.content[data-page="overview"] #database');
+    await shot('overview');
+
+    await open(page, `#boards/${BOARD}`, '#board-entries table');
+    await page.type('#board-player input[name=uid]', snow.uid);
+    await page.click('#board-player button');
+    await page.waitForSelector('.found dl');
+    await shot('boards');
+
+    await open(page, '#players', '#player-results table');
+    await shot('players');
+
+    await open(page, `#players/${snow.uid}`, '#player-mailbox table');
+    await page.select('#gift-form select[name=item]', 'gem');
+    await setValue(page, '#gift-form input[name=count]', '500');
+    await setValue(page, '#gift-form input[name=title]', '랭킹 1위 축하');
+    await shot('player');
+
+    await open(page, '#coupons', '#coupon-list table');
+    await shot('coupons');
+    await open(page, '#notices', '#notices-published table');
+    await shot('notices');
+    await open(page, '#version', '#version-form');
+    await shot('version');
+  } finally {
+    await browser.close();
+    await stopServer(server);
+    rmSync(work, { recursive: true, force: true });
+  }
+}
+
+if (screensDir) await takeScreens();
+else await runTests();
