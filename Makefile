@@ -1,10 +1,16 @@
 # The two commands of the quick start, and a few for developers.
+#   make play | test | bench | screens [BUILD=dir] [JOBS=n]
+# Every command builds in BUILD and uses that same folder, so `make test BUILD=dir` builds and tests dir.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+export PELLORA_BUILD_DIR := $(BUILD)
+export PELLORA_JOBS := $(JOBS)
 
-.PHONY: play test setup bench format clean
+.PHONY: play test setup bench screens format clean
 
-play: setup
+# Builds only what it starts (the game and the local server), so the first window comes quickly.
+play:
+	scripts/setup pellora_play
 	scripts/play
 
 test: setup
