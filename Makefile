@@ -22,6 +22,10 @@ setup:
 bench: setup
 	scripts/bench
 
+# Draws docs/screens again (scripts/screens).
+screens:
+	scripts/screens
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
