@@ -1,8 +1,8 @@
 # The two commands of the quick start, and a few for developers.
 #   make play | test | bench | screens [BUILD=dir] [JOBS=n]
 # Every command builds in BUILD and uses that same folder, so `make test BUILD=dir` builds and tests dir.
-BUILD ?= build
-JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+BUILD ?= $(or $(PELLORA_BUILD_DIR),build)
+JOBS ?= $(or $(PELLORA_JOBS),$(shell nproc 2>/dev/null || echo 2))
 export PELLORA_BUILD_DIR := $(BUILD)
 export PELLORA_JOBS := $(JOBS)
 
