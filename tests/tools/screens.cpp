@@ -27,7 +27,7 @@
 #include "platform/ui/Text.h"
 #include "player/PlayerCtrl.h"
 #include "run/GameScene.h"
-#include "run/GameSceneTemplate.h"
+#include "assembly/GameSceneTemplate.h"
 #include "run/clockManager.h"
 #include "run/stickThumb.h"
 #include "run/upgradePopup.h"
