@@ -24,11 +24,9 @@
 #include "platform/ui/Text.h"
 #include "player/BuffParticleManager.h"
 #include "player/PlayerCtrl.h"
-#include "player/SpetCtrl.h"
 #include "player/playerShotTemplates.h"
 #include "player/playerSkillManager.h"
 #include "player/playerTemplates.h"
-#include "player/shield.h"
 #include "run/GameScene.h"
 #include "run/clockManager.h"
 #include "run/dmgFontManager.h"
@@ -163,20 +161,11 @@ PlayerCtrl* buildPlayer() {
     GameObject* particles = GameObject::Create("buffParticle", p);
     player->bffParticle = particles->AddComponent<BuffParticleManager>();
 
-    GameObject* shieldObject = GameObject::Create("shield", p);
-    player->iceShield = shieldObject->AddComponent<shield>();
-    GameObject* petObject = GameObject::Create("pet", p);
-    petObject->transform().setLocalPosition({0.8f, 0.5f, 0});
-    player->pet = petObject->AddComponent<SpetCtrl>();
-    GameObject* tornado = GameObject::Create("tornado", p);
-    tornado->SetActive(false);
-    player->tornado = tornado;
-
-    SpriteRenderer* ice = screenSprite(nullptr, "iceage", "sprite/hud/dim", {720, 1480}, -5);
-    ice->size = {kReferenceWidth, kReferenceHeight};
-    ice->color = Color::hex(0x9fe8ff, 0.35f);
-    ice->gameObject().SetActive(false);
-    player->iceage = &ice->gameObject();
+    const SpecialObjects specials = buildSpecialObjects(*p);
+    player->iceShield = specials.iceShield;
+    player->tornado = specials.iceTornado;
+    player->pet = specials.pet;
+    player->iceage = specials.iceage;
 
     return player;
 }
