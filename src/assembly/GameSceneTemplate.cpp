@@ -153,11 +153,6 @@ PlayerCtrl* buildPlayer() {
     player->almightCase = almight;
     player->albar = &al->transform();
 
-    SpriteRenderer* aura = sprite(p, "invincield", "sprite/hud/aura", {0, 0, 0}, 9);
-    aura->size = {1.8f, 1.8f};
-    aura->gameObject().SetActive(false);
-    player->invincield = &aura->gameObject();
-
     GameObject* particles = GameObject::Create("buffParticle", p);
     player->bffParticle = particles->AddComponent<BuffParticleManager>();
 
@@ -166,6 +161,7 @@ PlayerCtrl* buildPlayer() {
     player->tornado = specials.iceTornado;
     player->pet = specials.pet;
     player->iceage = specials.iceage;
+    player->invincield = specials.aura;
 
     return player;
 }

@@ -2,7 +2,8 @@
 // snowman in its reward's colour. The special objects: an ice bubble over the snowman (the shield,
 // drawn above it), a swirl under it that turns (the tornado, with its own trigger body), a snow
 // rabbit that hops on the field (the pet: "standard", bigger at "up0", golden at "up1") and a frost
-// frame over the whole screen (the ice age's overlay, "iceage": in, held, out in three seconds).
+// frame over the whole screen (the ice age's overlay, "iceage": in, held, out in three seconds) and a
+// golden ring that breathes around the snowman while it is invulnerable.
 #include "player/playerTemplates.h"
 
 #include "platform/GameObject.h"
@@ -107,6 +108,20 @@ GameObject* makeIceage() {
     return o;
 }
 
+GameObject* makeAura(GameObject& player) {
+    SpriteRenderer* r = picture(&player, "invincield", "sprite/hud/aura", {1.8f, 1.8f}, 9);
+    auto* ani = r->gameObject().AddComponent<Animator>();
+    AnimationClip glow;
+    glow.name = "glow";
+    glow.loop = true;
+    glow.scaleKey(0, {1, 1, 1}).scaleKey(0.4f, {1.08f, 1.08f, 1}).scaleKey(0.8f, {1, 1, 1});
+    glow.opacityKey(0, 1).opacityKey(0.4f, 0.75f).opacityKey(0.8f, 1);
+    ani->addClip(std::move(glow));
+    ani->setDefaultClip("glow");
+    r->gameObject().SetActive(false);
+    return &r->gameObject();
+}
+
 } // namespace
 
 SpecialObjects buildSpecialObjects(GameObject& player) {
@@ -115,6 +130,7 @@ SpecialObjects buildSpecialObjects(GameObject& player) {
     made.iceTornado = makeTornado(player);
     made.pet = makePet();
     made.iceage = makeIceage();
+    made.aura = makeAura(player);
     return made;
 }
 

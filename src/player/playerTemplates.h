@@ -11,13 +11,15 @@ class tornado;
 
 void registerPlayerTemplates();
 
-// The objects of the special skills: the shield and the tornado as children of the snowman
-// `player`, the pet on the field beside it, and the ice age's screen overlay. All start hidden.
+// The objects of the special skills and the skin's invulnerability: the shield, the tornado and
+// the golden aura as children of the snowman `player`, the pet on the field beside it, and the ice
+// age's screen overlay. All start hidden.
 struct SpecialObjects {
     shield* iceShield = nullptr;
     tornado* iceTornado = nullptr;
     SpetCtrl* pet = nullptr;
     GameObject* iceage = nullptr;
+    GameObject* aura = nullptr;
 };
 SpecialObjects buildSpecialObjects(GameObject& player);
 

@@ -287,6 +287,24 @@ TEST_F(Specials, TheTornadoGrindsOnWhileTheRunIsPausedAndDropsAMonsterGoneBackTo
     EXPECT_EQ(inside->hits.size(), gone);
 }
 
+TEST_F(Specials, AMonsterWalkingIntoTheTornadoIsGroundDownAndDroppedOnceGone) {
+    startQuiet();
+    player().getSkill(SkillKeyList::icetornado);
+    const tornado& t = *player().tornado;
+    MobControl* mob = mobsAt({playerPos() + Vector3{4, 0}})[0];
+    frames(2);
+    EXPECT_TRUE(t.Mobs().empty());
+    mob->transform().setPosition(playerPos() + Vector3{0.8f, 0});
+    frames(2);
+    ASSERT_EQ(t.Mobs().size(), 1u);
+    const float hp = mob->Hp();
+    seconds(t.Tick() + 0.05);
+    EXPECT_FLOAT_EQ(mob->Hp(), hp - t.Dmg());
+    seconds(4 * t.Tick());
+    EXPECT_FALSE(mob->IsUse());
+    EXPECT_TRUE(t.Mobs().empty());
+}
+
 // ---- Pet ----------------------------------------------------------------------------------------
 
 TEST_F(Specials, ThePetsThirdLevelDoublesTheSnowballOneTimeInTenAndItsFifthGivesNothingMore) {
