@@ -3,7 +3,13 @@
 // It combines its stats from the profile, the skin, learned abilities, buffs and the season; moves
 // by the stick; heals, regenerates and takes damage; gathers experience and chains level-ups; runs
 // the per-frame skill loop; and runs the death and revival sequence. GameScene owns it and calls
-// Init once every other run manager is initialised, then sets the four outward callbacks.
+// Init once every other run manager is initialised, then sets the five outward callbacks.
+//
+// Skin specials: the wild factor raises attack by the skin's wild value in per cent for each per
+// cent of hp lost (at half hp a value of 1 gives x1.5), whatever the maximum hp, and never lowers it;
+// the gold skin's invulnerability comes 30 s of unpaused play after the last one ended and lasts the
+// skin's value in seconds; a seasonal skin's regeneration share multiplies all regeneration in its
+// season (the grass skin's 150: x1.5).
 //
 // Effective stats are computed when read, never cached. Defence: `Def` is a factor that starts at
 // 1 and that upgrades, the skin share, the def ability and pick-up bonuses lower; a hit is
