@@ -12,6 +12,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "player/PlayerCtrl.h"
 #include "run/GameScene.h"
 
 #include <algorithm>
