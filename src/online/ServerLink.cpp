@@ -149,6 +149,7 @@ void ServerLink::signIn(const DeviceCredential& credential, Done done) {
 }
 
 void ServerLink::signOut() {
+    hasCredential_ = false;
     auto session = session_;
     http_->post([session](HttpSender&) -> HttpClient::Delivery {
         session->credential = {};
@@ -173,6 +174,14 @@ void ServerLink::callRaw(const std::string& method, const std::string& path, std
 }
 
 void ServerLink::send(HttpRequest request, bool authorized, Done done) {
+    if (authorized && !hasCredential_) {
+        refused_.push_back([done = std::move(done)] {
+            ApiReply reply;
+            reply.why = "not signed in";
+            if (done) done(reply);
+        });
+        return;
+    }
     auto session = session_;
     http_->post([this, session, authorized, request = std::move(request),
                  done = std::move(done)](HttpSender& sender) mutable -> HttpClient::Delivery {
@@ -214,6 +223,10 @@ void ServerLink::checkReachability() {
 }
 
 void ServerLink::update() {
+    std::vector<std::function<void()>> refused;
+    refused.swap(refused_);
+    for (auto& r : refused)
+        r();
     http_->deliver();
     if (configured_ && !checking_ && std::chrono::steady_clock::now() >= nextCheck_) checkReachability();
 }

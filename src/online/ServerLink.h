@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pellora {
 
@@ -87,6 +88,10 @@ private:
 
     Settings settings_;
     bool configured_ = false;
+    // Whether a credential has been handed to the session: account calls without one fail on the
+    // main loop at once instead of waiting their turn behind the calls to the server.
+    bool hasCredential_ = false;
+    std::vector<std::function<void()>> refused_;
     bool reachable_ = false;
     bool reachabilityKnown_ = false;
     bool checking_ = false;
