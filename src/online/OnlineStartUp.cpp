@@ -132,7 +132,7 @@ Routine OnlineStartUp::userDataAfterNetChk() {
             }
             show("버전 확인");
             co_await auth->loadVersionFromFB();
-            Log::info("{} // {}", auth->Version(), Application::version());
+            if (!auth->Version().empty()) Log::info("{} // {}", auth->Version(), Application::version());
             VersionVerdict verdict = compareVersions(auth->Version(), Application::version());
             if (verdict == VersionVerdict::mustUpdate) {
                 notif_->newVersionChker();

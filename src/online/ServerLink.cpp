@@ -135,6 +135,7 @@ void ServerLink::signIn(const DeviceCredential& credential, Done done) {
         done(r);
         return;
     }
+    hasCredential_ = credential.valid();
     auto session = session_;
     http_->post(
         [this, session, credential, done = std::move(done)](HttpSender& sender) -> HttpClient::Delivery {

@@ -64,6 +64,27 @@ TEST_F(BadAnswers, AFailedExistenceCheckNeverWritesAFreshProfile) {
     }
 }
 
+TEST_F(BadAnswers, ATokenAboutToExpireIsRenewedBeforeTheNextCall) {
+    std::int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    server.script(
+        "POST /v1/auth/signin",
+        {200, nlohmann::json{{"uid", "scripted01"}, {"token", "short"}, {"expires_at", now + 1}}.dump()});
+    server.script("GET " + kRecord, {200, R"({"path":"User/scripted01","exists":false,"children":0})"});
+    startGame(server.url());
+    ASSERT_TRUE(startedUp());
+    ASSERT_TRUE(startUp()->ConnectComplete());
+    std::vector<std::string> calls;
+    for (const std::string& line : server.requests())
+        if (line.rfind("GET /v1/health", 0) != 0)
+            calls.push_back(line.substr(0, line.find(' ', line.find(' ') + 1)));
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[0], "POST /v1/auth/signin");
+    EXPECT_EQ(calls[1], "POST /v1/auth/signin") << "signed in again before the token's last tenth";
+    EXPECT_EQ(calls[2], "GET /v1/records/Profile/version");
+}
+
 TEST_F(BadAnswers, AFailedCloudLoadStopsTheStartUpWithoutWriting) {
     server.script("GET " + kRecord, {200, R"({"path":"User/scripted01","exists":true,"children":7})"});
     server.script("GET " + kRecord, {500, R"({"error":{"code":"internal","message":"fault"}})"});

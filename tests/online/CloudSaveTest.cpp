@@ -7,6 +7,7 @@
 #include "foundation/UserGameData.h"
 #include "foundation/gameValues.h"
 #include "online/BackendManager.h"
+#include "online/PushListener.h"
 #include "platform/Log.h"
 
 namespace pellora::test {
@@ -221,6 +222,29 @@ TEST_F(CloudSave, TheMailboxAndCouponsGoThroughTheBackend) {
     backend.PostboxItemUse(id, [&](const nlohmann::json&) { called = true; });
     ASSERT_TRUE(stepUntil([&] { return log.contains("PostboxItemUse : Fail"); }));
     EXPECT_FALSE(called);
+}
+
+TEST_F(CloudSave, ANoticeOfTheServerArrivesAsAPushMessage) {
+    ASSERT_EQ(request(server.url(), "POST", "/v1/admin/notices",
+                      R"({"title":"점검 안내","body":"오늘 밤 점검이 있습니다."})", "", kAdminKey)
+                  .status,
+              201);
+    GameObject* holder = GameObject::Find("PushListener");
+    ASSERT_NE(holder, nullptr);
+    auto* listener = holder->GetComponent<PushListener>();
+    const std::string line =
+        "Received a new message from: pellora-server Title: 점검 안내 Message: 오늘 밤 점검이 있습니다. \n";
+    ASSERT_TRUE(stepUntil([&] { return listener->log().find(line) != std::string::npos; }))
+        << listener->log();
+    EXPECT_NE(listener->log().find("push: registration token received"), std::string::npos);
+
+    // A notice arrives once per device: the next start asks only for newer ones.
+    startGame(server.url());
+    ASSERT_TRUE(startedUp());
+    listener = GameObject::Find("PushListener")->GetComponent<PushListener>();
+    ASSERT_TRUE(stepUntil([&] { return listener->log().find("registration token") != std::string::npos; }));
+    frames(30);
+    EXPECT_EQ(listener->log().find(line), std::string::npos);
 }
 
 } // namespace
