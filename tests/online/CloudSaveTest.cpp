@@ -152,6 +152,26 @@ TEST_F(CloudSave, AServerKilledMidSaveLeavesTheGameOfflineAndTheNextSaveSucceeds
     EXPECT_EQ(cloudRecord(server.url())["value"]["_property"]["_currency"][0], 2222);
 }
 
+TEST_F(CloudSave, ACallThatTimesOutTakesItsFailurePath) {
+    Settings quick = testSettings();
+    quick.requestTimeoutMs = 1500;
+    startGame(server.url(), quick);
+    ASSERT_TRUE(startedUp());
+    ASSERT_TRUE(startUp()->ConnectComplete());
+    std::int64_t before = profile().LastSave();
+    server.pause();
+    LogCapture log;
+    bool after = false, failed = false;
+    BackendManager::instance()->getTimeStamp([&] { after = true; }, [&] { failed = true; });
+    ASSERT_TRUE(stepUntil([&] { return after || failed; }));
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(log.contains("Fail"));
+    EXPECT_EQ(profile().LastSave(), before);
+    server.resume();
+    BackendManager::instance()->getTimeStamp([&] { after = true; });
+    ASSERT_TRUE(stepUntil([&] { return after; }));
+}
+
 TEST_F(CloudSave, ARunsLeaderboardScoreIsReadBackInTheTopList) {
     BackendManager& backend = *BackendManager::instance();
     profile().Skin(2);

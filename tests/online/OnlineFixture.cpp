@@ -110,6 +110,10 @@ void ServerProcess::pause() {
     if (pid_ > 0) ::kill(pid_, SIGSTOP);
 }
 
+void ServerProcess::resume() {
+    if (pid_ > 0) ::kill(pid_, SIGCONT);
+}
+
 Call request(const std::string& url, const std::string& method, const std::string& path,
              const std::string& body, const std::string& token, const std::string& adminKey) {
     httplib::Client client(url);

@@ -49,6 +49,7 @@ public:
     bool start();
     void kill();    // SIGKILL, and reaped
     void pause();   // SIGSTOP: connections are accepted, nothing is answered
+    void resume();  // SIGCONT
     bool restart(); // start again on the same port
     int port() const { return port_; }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
