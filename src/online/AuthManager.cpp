@@ -86,9 +86,10 @@ std::string AuthManager::recordPath(const std::string& below) const {
 bool AuthManager::loadCredential(KeyValueStore& store, DeviceCredential& out) {
     if (auto text = store.getString(credentialKey)) {
         auto j = nlohmann::json::parse(*text, nullptr, false);
-        if (j.is_object() && j.value("device_id", "").size() >= 8 &&
-            j.value("device_secret", "").size() >= 16) {
-            out = DeviceCredential{j["device_id"].get<std::string>(), j["device_secret"].get<std::string>()};
+        auto id = textOf(j, "device_id");
+        auto secret = textOf(j, "device_secret");
+        if (id && secret && id->size() >= 8 && secret->size() >= 16) {
+            out = DeviceCredential{*id, *secret};
             return true;
         }
         // Written by this game only; an unreadable one can only be replaced, which gives a new account.
@@ -122,9 +123,9 @@ void AuthManager::Login() {
             Log::warn("hosted sign-in failed: {}", reply.why);
             return;
         }
-        uid_ = reply.body["uid"].get<std::string>();
+        uid_ = textOf(reply.body, "uid").value_or(offlineUid);
         isLoginFb_ = true;
-        Log::info("signed in as {}{}", uid_, reply.body.value("created", false) ? " (new account)" : "");
+        Log::info("signed in as {}{}", uid_, flagOf(reply.body, "created") ? " (new account)" : "");
     });
 }
 
@@ -148,12 +149,13 @@ Routine AuthManager::loadVersionFromFB() {
         Log::warn("version read failed: {}", r.why);
         co_return;
     }
-    if (!r.body.value("exists", false) || !r.body.contains("value") || !r.body["value"].is_string()) {
+    auto published = textOf(r.body, "value");
+    if (!flagOf(r.body, "exists") || !published) {
         Log::info("no version is published");
         version_.clear();
         co_return;
     }
-    version_ = r.body["value"].get<std::string>();
+    version_ = *published;
 }
 
 Routine AuthManager::chkExistData() {
@@ -163,16 +165,15 @@ Routine AuthManager::chkExistData() {
     co_await replied(*pending);
     const ApiReply& r = *pending->reply;
     std::string why = r.why;
-    if (why.empty() && (!r.body.contains("children") || !r.body["children"].is_number_integer()))
-        why = "the reply has no child count";
+    auto children = integerOf(r.body, "children");
+    if (why.empty() && !children) why = "the reply has no child count";
     if (!why.empty()) {
         existCheck_ = ExistCheck::failed;
         Log::warn("Exist Check an error. : {}//{}", uid_, why);
         co_return;
     }
-    int children = r.body["children"].get<int>();
-    Log::info("Exist Check : {} children", children);
-    IsExist_ = children > 0;
+    Log::info("Exist Check : {} children", *children);
+    IsExist_ = *children > 0;
     existCheck_ = IsExist_ ? ExistCheck::found : ExistCheck::absent;
 }
 
@@ -185,17 +186,22 @@ Routine AuthManager::loadDataFromFB() {
         Log::warn("cloud profile load failed: {}", r.why);
         co_return;
     }
-    if (!r.body.value("exists", false) || !r.body.contains("value") || !r.body["value"].is_object()) {
+    const nlohmann::json* value = member(r.body, "value");
+    if (!flagOf(r.body, "exists") || !value || !value->is_object()) {
         Log::warn("cloud profile load failed: no profile record for {}", uid_);
         co_return;
     }
     std::string error;
-    auto entity = UserEntity::loadData(r.body["value"].dump(), &error);
+    auto entity = UserEntity::loadData(value->dump(), &error);
     if (!entity) {
         Log::warn("cloud profile load failed: the record is unreadable ({})", error);
         co_return;
     }
-    if (!BaseManager::userGameData) BaseManager::userGameData = std::make_unique<UserGameData>();
+    if (!BaseManager::userGameData) {
+        BaseManager::userGameData = std::make_unique<UserGameData>();
+        BaseManager::userGameData->setNetworkCheck(
+            [] { return AuthManager::instance() && AuthManager::instance()->networkCheck(); });
+    }
     BaseManager::userGameData->setUserEntity(*entity);
     loaded_ = true;
     Log::info("cloud profile loaded");
@@ -262,9 +268,7 @@ Routine AuthManager::checkNextDay(bool isFirst) {
         Log::warn("new-day check: the last save time cannot be read: {}", r.why);
         co_return;
     }
-    std::int64_t p = r.body.value("exists", false) && r.body["value"].is_number_integer()
-                         ? r.body["value"].get<std::int64_t>()
-                         : 0;
+    std::int64_t p = flagOf(r.body, "exists") ? integerOf(r.body, "value").value_or(0) : 0;
     bool ok = false;
     co_await saveLastLogin(&ok);
     UserGameData* profile = BaseManager::userGameData.get();

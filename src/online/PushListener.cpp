@@ -71,8 +71,8 @@ void PushListener::poll() {
                                if (!n.is_object()) continue;
                                PushMessage m;
                                m.from = kSender;
-                               m.title = n.value("title", "");
-                               m.body = n.value("body", "");
+                               m.title = textOf(n, "title").value_or("");
+                               m.body = textOf(n, "body").value_or("");
                                if (n.contains("id") && n["id"].is_number_integer())
                                    m.data["id"] = std::to_string(n["id"].get<std::int64_t>());
                                MessageReceived.Invoke(m);

@@ -53,6 +53,31 @@ bool tokenFresh(const std::string& token, std::int64_t issuedAt, std::int64_t ex
 
 } // namespace
 
+const nlohmann::json* member(const nlohmann::json& j, const char* name) {
+    if (!j.is_object()) return nullptr;
+    auto it = j.find(name);
+    return it == j.end() ? nullptr : &*it;
+}
+
+bool flagOf(const nlohmann::json& j, const char* name) {
+    const nlohmann::json* m = member(j, name);
+    return m && m->is_boolean() && m->get<bool>();
+}
+
+std::optional<std::string> textOf(const nlohmann::json& j, const char* name) {
+    const nlohmann::json* m = member(j, name);
+    if (!m || !m->is_string()) return std::nullopt;
+    return m->get<std::string>();
+}
+
+std::optional<std::int64_t> integerOf(const nlohmann::json& j, const char* name) {
+    const nlohmann::json* m = member(j, name);
+    if (!m || !m->is_number_integer()) return std::nullopt;
+    if (m->is_number_unsigned() && m->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+        return std::nullopt;
+    return m->get<std::int64_t>();
+}
+
 std::string ApiReply::code() const {
     if (!body.is_object() || !body.contains("error") || !body["error"].is_object()) return {};
     const auto& e = body["error"];

@@ -22,8 +22,10 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,13 @@ struct ApiReply {
     // The stable error code of a refused call ("token_expired"), or empty.
     std::string code() const;
 };
+
+// Members of a reply read without trusting that they are there or of the expected kind: each
+// answers nothing (nullptr, false, nullopt) unless `j` is an object holding `name` of that kind.
+const nlohmann::json* member(const nlohmann::json& j, const char* name);
+bool flagOf(const nlohmann::json& j, const char* name);
+std::optional<std::string> textOf(const nlohmann::json& j, const char* name);
+std::optional<std::int64_t> integerOf(const nlohmann::json& j, const char* name);
 
 // The device's credential for the hosted sign-in, made on the first start and kept in the store.
 struct DeviceCredential {

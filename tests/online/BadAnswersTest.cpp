@@ -38,6 +38,8 @@ TEST_F(BadAnswers, AFailedExistenceCheckNeverWritesAFreshProfile) {
         {"a 503", {503, R"({"error":{"code":"storage_unavailable","message":"try again"}})"}},
         {"a reply without a child count", {200, R"({"path":"User/scripted01","exists":true})"}},
         {"a reply that is not JSON", {200, "<html>proxy error</html>"}},
+        {"a child count written as text",
+         {200, R"({"path":"User/scripted01","exists":"yes","children":"7"})"}},
         {"a closed socket mid-reply",
          {200, R"({"path":"User/scripted01","exists":true,"children":7})", true}},
     };
@@ -86,13 +88,23 @@ TEST_F(BadAnswers, ATokenAboutToExpireIsRenewedBeforeTheNextCall) {
 }
 
 TEST_F(BadAnswers, AFailedCloudLoadStopsTheStartUpWithoutWriting) {
-    server.script("GET " + kRecord, {200, R"({"path":"User/scripted01","exists":true,"children":7})"});
-    server.script("GET " + kRecord, {500, R"({"error":{"code":"internal","message":"fault"}})"});
-    startGame(server.url());
-    ASSERT_TRUE(startedUp());
-    EXPECT_TRUE(startUp()->stopped());
-    EXPECT_FALSE(auth().loaded());
-    EXPECT_EQ(server.count("PUT " + kRecord), 0);
+    const ScriptedServer::Answer cases[] = {
+        {500, R"({"error":{"code":"internal","message":"fault"}})"},
+        {200, R"({"path":"User/scripted01","exists":true,"children":7,"value":[1,2,3]})"},
+        {200, R"({"path":"User/scripted01","exists":"true","children":7,"value":{}})"},
+        {200, R"({"path":"User/scripted01","exists":true,"children":7,"value":{"_property":"rich"}})"},
+    };
+    for (const ScriptedServer::Answer& load : cases) {
+        SCOPED_TRACE(load.body);
+        server.script("GET " + kRecord, {200, R"({"path":"User/scripted01","exists":true,"children":7})"});
+        server.script("GET " + kRecord, load);
+        startGame(server.url());
+        ASSERT_TRUE(startedUp());
+        EXPECT_TRUE(startUp()->stopped());
+        EXPECT_FALSE(auth().loaded());
+        EXPECT_EQ(profile().Coin(), 1000) << "the default profile stays";
+        EXPECT_EQ(server.count("PUT " + kRecord), 0);
+    }
 }
 
 TEST_F(BadAnswers, EachBadServerTimeAnswerFailsAloneAndTheNextCallSucceeds) {
