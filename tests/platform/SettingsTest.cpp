@@ -1,5 +1,6 @@
 // Settings: the server's address, its time-outs and the leaderboard tables are read from the
 // settings text; a time-out that could never end or is not a whole number stops the start.
+#include "platform/Resources.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST(SettingsTest, ATimeOutMustBeAWholeNumberThatEnds) {
 
 TEST(SettingsTest, TheShippedSettingsFileReads) {
     std::string error;
-    auto s = Settings::load(std::string(PELLORA_SOURCE_DIR) + "/data/settings.json", error);
+    auto s = Settings::load(Resources::dataDir() + "/settings.json", error);
     ASSERT_TRUE(s) << error;
     EXPECT_EQ(s->serverUrl, "http://127.0.0.1:8787");
 }
