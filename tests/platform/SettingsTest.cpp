@@ -1,7 +1,7 @@
 // Settings: the server's address, its time-outs and the leaderboard tables are read from the
 // settings text; a time-out that could never end or is not a whole number stops the start.
-#include "platform/Resources.h"
 #include "platform/Settings.h"
+#include "platform/Resources.h"
 
 #include <gtest/gtest.h>
 
