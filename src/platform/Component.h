@@ -65,9 +65,12 @@ private:
     friend class GameObject;
     friend class RoutineScheduler;
     friend class Engine;
+    // Delivers OnEnable; a behaviour that has not started yet joins the engine's start queue.
+    void deliverEnable();
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    bool startQueued_ = false;   // waiting in the engine's start queue
     bool enabledCalled_ = false; // OnEnable delivered and OnDisable not yet
     std::vector<RoutineTask*> routines_;
     std::size_t registryIndex_ = SIZE_MAX;

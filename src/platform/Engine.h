@@ -81,6 +81,8 @@ public:
     void onComponentAdded(Component& component);
     void onComponentRemoved(Component& component);
     std::size_t behaviourCount() const { return behaviours_.size() - freeBehaviourSlots_; }
+    // Queues a behaviour that has not started for Start at the next frame's start (once).
+    void queueStart(Behaviour& behaviour);
 
 private:
     void startPending();
@@ -100,6 +102,7 @@ private:
     std::vector<Behaviour*> behaviours_;
     std::size_t freeBehaviourSlots_ = 0;
     std::vector<Behaviour*> pendingStart_;
+    std::vector<Behaviour*> startBatch_; // the queue being started, swapped with pendingStart_
     std::vector<Drawable*> drawables_;
     std::vector<Drawable*> drawList_;
     double lastClock_ = 0;

@@ -38,10 +38,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
     if (!behaviour || !activeInHierarchy_) return;
     behaviour->awoken_ = true;
     behaviour->Awake();
-    if (behaviour->enabled_ && activeInHierarchy_ && !behaviour->enabledCalled_) {
-        behaviour->enabledCalled_ = true;
-        behaviour->OnEnable();
-    }
+    if (behaviour->enabled_ && activeInHierarchy_ && !behaviour->enabledCalled_) behaviour->deliverEnable();
 }
 
 void GameObject::SetActive(bool active) {
@@ -80,10 +77,7 @@ void GameObject::refreshActive(bool nowActive) {
                 b->awoken_ = true;
                 b->Awake();
             }
-            if (b->enabled_ && activeInHierarchy_ && !b->enabledCalled_) {
-                b->enabledCalled_ = true;
-                b->OnEnable();
-            }
+            if (b->enabled_ && activeInHierarchy_ && !b->enabledCalled_) b->deliverEnable();
         } else {
             if (engine) engine->routines().stopAll(*b);
             if (b->enabledCalled_) {
