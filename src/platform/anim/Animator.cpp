@@ -109,8 +109,8 @@ void Animator::applyPose() {
 
 void Animator::fire(const std::string& eventName) {
     if (onEvent) onEvent(eventName);
-    for (auto* listener : gameObject().GetComponents<AnimationEventListener>())
-        listener->OnAnimationEvent(eventName);
+    gameObject().forEachComponent<AnimationEventListener>(
+        [&](AnimationEventListener& listener) { listener.OnAnimationEvent(eventName); });
 }
 
 void Animator::advance(float seconds) {

@@ -40,8 +40,8 @@ Collider::Contact* Collider::findContact(const Collider* other, bool solid) {
 void Collider::refreshBody() {
     body_ = nullptr;
     for (Transform* t = &transform(); t; t = t->parent()) {
-        for (Rigidbody* body : t->gameObject().GetComponents<Rigidbody>())
-            if (body->enabled()) {
+        for (const auto& component : t->gameObject().components())
+            if (auto* body = dynamic_cast<Rigidbody*>(component.get()); body && body->enabled()) {
                 body_ = body;
                 return;
             }

@@ -65,8 +65,8 @@ void SkeletonAnimation::setColor(Color tint) {
 }
 
 void SkeletonAnimation::deliverToListeners(std::string_view eventName) {
-    for (auto* listener : gameObject().GetComponents<AnimationEventListener>())
-        listener->OnAnimationEvent(eventName);
+    gameObject().forEachComponent<AnimationEventListener>(
+        [&](AnimationEventListener& listener) { listener.OnAnimationEvent(eventName); });
 }
 
 void SkeletonAnimation::advance(float seconds) {
