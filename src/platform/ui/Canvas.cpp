@@ -77,14 +77,16 @@ void Canvas::OnDestroy() {
     OnDisable();
 }
 
-std::vector<Canvas*> Canvas::canvasesTopFirst() {
-    std::vector<Canvas*> list;
-    for (Canvas* c : registry())
-        if (c->isActiveAndEnabled() && !c->gameObject().destroyed()) list.push_back(c);
-    std::sort(list.begin(), list.end(), [](const Canvas* a, const Canvas* b) {
+const std::vector<Canvas*>& Canvas::canvasesTopFirst() {
+    // The registry holds exactly the enabled canvases of active objects (OnEnable adds, OnDisable
+    // removes); it is kept in touch order and sorted again only when a canvas came or a sorting
+    // order changed, so asking costs one pass and no allocation.
+    std::vector<Canvas*>& list = registry();
+    auto topFirst = [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder() != b->sortingOrder()) return a->sortingOrder() > b->sortingOrder();
         return a->order_ > b->order_;
-    });
+    };
+    if (!std::is_sorted(list.begin(), list.end(), topFirst)) std::sort(list.begin(), list.end(), topFirst);
     return list;
 }
 

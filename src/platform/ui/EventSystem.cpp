@@ -34,9 +34,9 @@ template <typename T, typename F> void send(GameObject* target, F&& f) {
     }
 }
 
-void collectTree(GameObject& object, std::unordered_set<const GameObject*>& out) {
+void collectTree(GameObject& object, std::vector<const GameObject*>& out) {
     if (!object.activeInHierarchy() || object.destroyed()) return;
-    out.insert(&object);
+    out.push_back(&object);
     for (Transform* child : object.transform().children())
         collectTree(child->gameObject(), out);
 }
@@ -71,10 +71,11 @@ void EventSystem::collectLive() {
     live_.clear();
     for (Canvas* canvas : Canvas::canvasesTopFirst())
         collectTree(canvas->gameObject(), live_);
+    std::sort(live_.begin(), live_.end());
 }
 
 bool EventSystem::alive(GameObject* object) const {
-    return object && live_.count(object) > 0;
+    return object && std::binary_search(live_.begin(), live_.end(), object);
 }
 
 void EventSystem::step() {
