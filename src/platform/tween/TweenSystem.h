@@ -39,6 +39,7 @@ public:
 
 private:
     std::vector<std::shared_ptr<TweenCore>> tweens_; // every core, nested ones included
+    std::vector<bool> drop_;                         // step scratch, kept for its capacity
 };
 
 } // namespace pellora
