@@ -4,6 +4,7 @@
 // of active, enabled behaviours in the frame order documented in Engine.h.
 #pragma once
 
+#include "BlockPool.h"
 #include "Routine.h"
 
 #include <cstdint>
@@ -72,7 +73,9 @@ private:
     bool started_ = false;
     bool startQueued_ = false;   // waiting in the engine's start queue
     bool enabledCalled_ = false; // OnEnable delivered and OnDisable not yet
-    std::vector<RoutineTask*> routines_;
+    // Pool memory, given back when the last routine ends: objects that run a routine now and then
+    // share the blocks instead of each keeping its own.
+    std::vector<RoutineTask*, PoolAllocator<RoutineTask*>> routines_;
     std::size_t registryIndex_ = SIZE_MAX;
 };
 

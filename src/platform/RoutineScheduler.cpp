@@ -18,6 +18,8 @@ RoutineHandle RoutineScheduler::start(Behaviour& owner, Routine routine) {
     std::unique_ptr<RoutineTask> task;
     if (spare_.empty()) {
         task = std::make_unique<RoutineTask>();
+        // Room for routines awaiting routines a few deep, so a reused task seldom grows its stack.
+        task->stack.reserve(kStackReserve);
     } else {
         task = std::move(spare_.back());
         spare_.pop_back();
@@ -62,7 +64,9 @@ void RoutineScheduler::finish(RoutineTask& task) {
     for (auto it = task.stack.rbegin(); it != task.stack.rend(); ++it)
         it->destroy();
     task.stack.clear();
-    std::erase(task.owner->routines_, &task);
+    auto& owned = task.owner->routines_;
+    std::erase(owned, &task);
+    if (owned.empty()) decltype(task.owner->routines_)().swap(owned);
     task.owner = nullptr;
     ++finishedCount_;
 }
@@ -117,7 +121,7 @@ void RoutineScheduler::stop(Behaviour& owner, RoutineHandle handle) {
 
 void RoutineScheduler::stopAll(Behaviour& owner) {
     // finish() takes a task out of the owner's list; a running one stays until it next suspends.
-    std::vector<RoutineTask*>& list = owner.routines_;
+    auto& list = owner.routines_;
     for (std::size_t i = 0; i < list.size();) {
         RoutineTask* task = list[i];
         task->cancelled = true;

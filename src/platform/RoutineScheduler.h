@@ -40,6 +40,7 @@ public:
     std::size_t count() const { return tasks_.size() - finishedCount_; }
 
 private:
+    static constexpr std::size_t kStackReserve = 4;
     void drive(RoutineTask& task);
     bool ready(const RoutineWait& wait, bool endOfFrame) const;
     void finish(RoutineTask& task);

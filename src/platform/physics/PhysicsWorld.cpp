@@ -82,7 +82,7 @@ void PhysicsWorld::remove(Collider& collider, bool deliverExits) {
         });
         if (deliverExits) pending_.push_back({&collider, &other, 0, 0, contact.solid});
     }
-    collider.contacts_.clear();
+    decltype(collider.contacts_)().swap(collider.contacts_);
     const std::size_t slot = collider.slot_;
     active_[slot] = active_.back();
     active_[slot]->slot_ = slot;
