@@ -12,8 +12,7 @@ namespace pellora {
 
 Collider::~Collider() {
     // The world may already be gone when the engine shuts down; only a live one is told.
-    Engine* engine = Engine::current();
-    if (world_ && engine && engine->system<PhysicsWorld>() == world_) world_->forget(*this);
+    if (world_ && findRunningSystem<PhysicsWorld>() == world_) world_->forget(*this);
 }
 
 const std::string& Collider::tag() const {

@@ -24,10 +24,7 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 PhysicsWorld* PhysicsWorld::instance() {
-    Engine* engine = Engine::current();
-    if (!engine) return nullptr;
-    if (auto* world = engine->system<PhysicsWorld>()) return world;
-    return &engine->addSystem(FramePhase::physics, std::make_unique<PhysicsWorld>());
+    return runningSystem<PhysicsWorld>();
 }
 
 // ---- Layers -------------------------------------------------------------------------------

@@ -18,10 +18,7 @@ bool finished(TweenCore& core) {
 } // namespace
 
 TweenSystem* TweenSystem::instance() {
-    Engine* engine = Engine::current();
-    if (!engine) return nullptr;
-    if (auto* system = engine->system<TweenSystem>()) return system;
-    return &engine->addSystem(FramePhase::tweens, std::make_unique<TweenSystem>());
+    return runningSystem<TweenSystem>();
 }
 
 void TweenSystem::add(std::shared_ptr<TweenCore> tween) {

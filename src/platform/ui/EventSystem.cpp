@@ -44,15 +44,11 @@ void collectTree(GameObject& object, std::vector<const GameObject*>& out) {
 } // namespace
 
 EventSystem* EventSystem::current() {
-    Engine* engine = Engine::current();
-    return engine ? engine->system<EventSystem>() : nullptr;
+    return findRunningSystem<EventSystem>();
 }
 
 EventSystem* EventSystem::ensure() {
-    Engine* engine = Engine::current();
-    if (!engine) return nullptr;
-    if (auto* existing = engine->system<EventSystem>()) return existing;
-    return &engine->addSystem(FramePhase::input, std::make_unique<EventSystem>());
+    return runningSystem<EventSystem>();
 }
 
 Graphic* EventSystem::raycast(Vector2 point) {

@@ -28,7 +28,10 @@ class GameObject;
 
 class EventSystem : public FrameSystem {
 public:
-    // The current engine's event system, added in the input phase when missing.
+    static constexpr FramePhase phase = FramePhase::input;
+
+    // The running engine's event system (the shorthands of Engine.h): ensure() makes it when
+    // missing, current() only finds it; both nullptr without an engine.
     static EventSystem* ensure();
     static EventSystem* current();
 
