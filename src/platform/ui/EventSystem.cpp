@@ -85,9 +85,11 @@ void EventSystem::step() {
         it = present ? std::next(it) : pointers_.erase(it);
     }
     // Layout first, so that rectangles are final for this frame's touches and for game code that
-    // reads them, with or without a renderer.
-    for (Canvas* canvas : Canvas::canvasesTopFirst())
-        canvas->layoutNow();
+    // reads them, with or without a renderer. Walked by index: the list is the canvases' own, and
+    // layout runs components' code.
+    const std::vector<Canvas*>& canvases = Canvas::canvasesTopFirst();
+    for (std::size_t i = 0; i < canvases.size(); ++i)
+        canvases[i]->layoutNow();
     if (touches.empty()) return;
     collectLive();
     if (selected_ && !alive(selected_)) selected_ = nullptr;
