@@ -11,6 +11,10 @@
 // takes its offline path; the shipped settings file names the local one. A file that is not a JSON
 // object, a member of the wrong type, a time-out out of range or an unknown member is an error
 // that names the problem.
+//
+// The settings are the program's configuration, not an engine service (see Engine.h): the program
+// reads them before it makes an engine, and every engine it makes (the simulator makes one per
+// run) works with the same ones, so they are held once for the process, set at start.
 #pragma once
 
 #include <optional>
