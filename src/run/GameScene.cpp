@@ -119,7 +119,7 @@ Vector3 GameScene::pVector() const {
 }
 
 float GameScene::RecordTime() const {
-    return clock ? clock->RecordTime() : 0.0f;
+    return clock ? static_cast<float>(clock->RecordTime()) : 0.0f;
 }
 
 season GameScene::Season() const {
@@ -153,7 +153,7 @@ Routine GameScene::movement() {
     while (!gameOver_) {
         co_await WaitUntil{[this] { return !pause; }};
         if (gameOver_) break;
-        clock->accTime(Time::deltaTime());
+        clock->accTime(Time::deltaTimeAsDouble());
         player->setMove(pVector());
         recenterMap();
         co_await EndOfFrame{};

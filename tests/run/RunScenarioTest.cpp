@@ -192,12 +192,12 @@ TEST_F(RunScenario, PauseFreezesTheClockAndTheWalkButNotThePlainTimers) {
     startRun();
     stick().setDirection({0, 1});
     seconds(1);
-    const float recorded = clock().RecordTime();
+    const double recorded = clock().RecordTime();
     const Vector3 at = playerPos();
     player().setAlmighty();
     gs->whenPause();
     seconds(1.5);
-    EXPECT_FLOAT_EQ(clock().RecordTime(), recorded);
+    EXPECT_EQ(clock().RecordTime(), recorded);
     EXPECT_EQ(playerPos(), at);
     // The short invulnerability counts plain frame time: it ran out during the pause.
     EXPECT_FALSE(player().IsAlmighty());
@@ -207,7 +207,7 @@ TEST_F(RunScenario, PauseFreezesTheClockAndTheWalkButNotThePlainTimers) {
     EXPECT_FLOAT_EQ(player().Hp(), hp);
     gs->whenResume();
     seconds(1);
-    EXPECT_NEAR(clock().RecordTime(), recorded + 1, 0.05f);
+    EXPECT_NEAR(clock().RecordTime(), recorded + 1, 0.05);
     EXPECT_GT(playerPos().y, at.y + 3);
 }
 
