@@ -9,6 +9,7 @@
 #include "platform/Backend.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "run/GameScene.h"
@@ -43,6 +44,7 @@ std::string number(double v) {
 
 void clearProcessState() {
     BaseManager::userGameData.reset();
+    BaseManager::setStore(nullptr);
     Resources::clear();
     DataManager::clear();
 }
@@ -81,6 +83,8 @@ SimSummary runSimulator::run(std::uint64_t seed) {
             return s;
         }
         DataManager::loadCatalogs();
+        // The result banks and saves the simulated run: into a store of its own, never the player's.
+        BaseManager::setStore(KeyValueStore::open(":memory:"));
         BaseManager::userGameData = std::make_unique<UserGameData>();
         engine.scenes().registerScene(gameSceneIndex, "GameScene", buildGameScene);
         engine.scenes().LoadScene(gameSceneIndex);

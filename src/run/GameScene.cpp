@@ -6,6 +6,7 @@
 #include "enemies/bossControl.h"
 #include "enemies/enemyManager.h"
 #include "foundation/BaseManager.h"
+#include "foundation/EnumHelper.h"
 #include "foundation/SoundManager.h"
 #include "foundation/UserGameData.h"
 #include "foundation/WindowManager.h"
@@ -15,6 +16,7 @@
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 #include "platform/Time.h"
 #include "platform/particles/Snowfall.h"
 #include "platform/ui/FloatingJoystick.h"
@@ -22,12 +24,13 @@
 #include "platform/ui/Text.h"
 #include "player/PlayerCtrl.h"
 #include "player/playerSkillManager.h"
+#include "run/adRebirthPopup.h"
 #include "run/clockManager.h"
 #include "run/dmgFontManager.h"
 #include "run/effManager.h"
 #include "run/followCamera.h"
 #include "run/pausePopup.h"
-#include "run/runEndPanel.h"
+#include "run/resultPopup.h"
 #include "run/upgradePopup.h"
 #include "world/MapManager.h"
 #include "world/ObstacleManager.h"
@@ -37,6 +40,17 @@
 #include <string>
 
 namespace pellora {
+
+namespace {
+
+// Whole coins from ten-thousandths, to the nearest with halves to even (3.5 shows 4, 2.5 shows 2).
+std::int64_t roundedCoins(std::int64_t units) {
+    const std::int64_t whole = units / 10000, rest = units % 10000;
+    if (rest > 5000 || (rest == 5000 && whole % 2 != 0)) return whole + 1;
+    return whole;
+}
+
+} // namespace
 
 // ---- Start --------------------------------------------------------------------------------------
 
@@ -85,6 +99,8 @@ void GameScene::Start() {
 
     if (expFill) expFill->setFillAmount(0);
     if (pause_) pause_->pauseStart(*this);
+    if (result) result->resultStart(*user);
+    if (rebirthPopup) rebirthPopup->rebirthStart(*user);
     if (upgrade) upgrade->setting(*player, [this] { closeUpgradePanel(); });
 
     if (SoundManager::instance()) SoundManager::instance()->PlayBGM(BGM::Battle);
@@ -208,13 +224,13 @@ void GameScene::getBossKill(float bossCoin) {
 
 void GameScene::getCoin(float c, bool isAni) {
     if (gameOver_) return;
-    coin += player->Coin() * c;
+    coinUnits += std::llround(static_cast<double>(player->Coin()) * c * coinUnit);
     // An animated gain leaves the text to the flying icon of the shared currency animation.
     if (isAni) {
         flyTo(coinIcon, currency::coin);
         return;
     }
-    if (coinText) coinText->setText(std::to_string(std::lrint(coin)));
+    if (coinText) coinText->setText(std::to_string(roundedCoins(coinUnits)));
 }
 
 void GameScene::getGem() {
@@ -384,10 +400,14 @@ void GameScene::openPause() {
 }
 
 void GameScene::openAdRebirthPanel(std::function<void()> watch, std::function<void()> timeover) {
-    // Seam: the revival popup (advertisement or 10 gems, three seconds) takes both callbacks here.
-    // Until it exists the offer goes unanswered and the run ends.
-    (void)watch;
-    if (timeover) timeover();
+    if (gameOver_) return;
+    if (!rebirthPopup) {
+        Log::error("GameScene: no revival popup; the run ends");
+        if (timeover) timeover();
+        return;
+    }
+    rebirthPopup->setAction(std::move(watch), std::move(timeover));
+    rebirthPopup->open();
 }
 
 void GameScene::blizzard(bool on) {
@@ -401,6 +421,14 @@ void GameScene::blizzard(bool on) {
 void GameScene::preGameOver() {
     player->whenPlayerDie();
     whenPause();
+    // The rig is hidden from now on: its picture falls over in its place, with the die sound.
+    if (efMng) {
+        const auto skin = static_cast<SkinKeyList>(user->Skin());
+        efMng->makeDeath(
+            player->transform().position(),
+            Resources::LoadSprite("sprite/snowmans/" + std::string(EnumHelper::EnumToString(skin))));
+    }
+    if (SoundManager::instance()) SoundManager::instance()->PlaySFX(SFX::die);
 }
 
 void GameScene::gameOver() {
@@ -413,8 +441,10 @@ void GameScene::gameOver() {
     if (getArti > user->ArtifactRecord()) user->ArtifactRecord(getArti);
     if (upgrade) upgrade->gameObject().SetActive(false);
     if (pause_) pause_->gameObject().SetActive(false);
-    if (endPanel)
-        endPanel->resultInit(RecordTime(), static_cast<int>(coin), gem, ap, mobKill, bossKill, getArti);
+    if (rebirthPopup) rebirthPopup->close();
+    if (result)
+        result->resultInit(RecordTime(), static_cast<int>(coinUnits / coinUnit), gem, ap, mobKill, bossKill,
+                           getArti);
 }
 
 void GameScene::closeUpgradePanel() {

@@ -4,7 +4,9 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "platform/SpriteRenderer.h"
 #include "platform/anim/Animator.h"
+#include "platform/tween/Tweens.h"
 #include "run/GameScene.h"
 #include "run/effControl.h"
 #include "run/rebirthParticle.h"
@@ -74,6 +76,29 @@ void effManager::getRebirth(Vector3 position, std::function<void()> reAct, std::
     rebirthObject->transform().setPosition(position);
     rebirthObject->SetActive(true);
     if (auto* ani = rebirthObject->GetComponent<Animator>()) ani->SetTrigger("rebirth");
+}
+
+void effManager::makeDeath(Vector3 position, const Sprite& look) {
+    if (!deathObject) deathObject = Resources::Instantiate(deathTemplate, &gameObject());
+    SpriteRenderer* body = deathObject ? deathObject->GetComponent<SpriteRenderer>() : nullptr;
+    if (!body) {
+        Log::error("effManager: no death template at {}", deathTemplate);
+        return;
+    }
+    body->sprite = look;
+    body->color = Color::white();
+    Transform& t = deathObject->transform();
+    t.setPosition(position);
+    t.setLocalRotation(0);
+    deathObject->SetActive(true);
+    Tweens::Kill(t);
+    Tweens::Kill(static_cast<const void*>(body));
+    GameObject* shown = deathObject;
+    Tweens::NewSequence()
+        .Append(Tweens::RotateLocal(t, -90, fallSeconds).SetEase(Ease::inQuad))
+        .Join(Tweens::MoveLocal(t, t.localPosition() + Vector3{-0.3f, -0.35f, 0}, fallSeconds))
+        .Append(Tweens::Fade(*body, 0, fadeSeconds))
+        .AppendCallback([shown] { shown->SetActive(false); });
 }
 
 } // namespace pellora

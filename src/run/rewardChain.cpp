@@ -1,7 +1,9 @@
 // rewardChain: whole-number arithmetic over the reward factors.
 #include "run/rewardChain.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace pellora {
 
@@ -22,9 +24,13 @@ bool rewardChain::apply(const CurrencyFactors& f) {
 }
 
 RewardAmounts rewardChain::value() const {
-    // Integer division truncates toward zero, as banking does.
-    return {static_cast<int>(numerator[0] / denominator), static_cast<int>(numerator[1] / denominator),
-            static_cast<int>(numerator[2] / denominator)};
+    // Integer division truncates toward zero, as banking does; an amount past an int's range stays
+    // at its end rather than wrapping round to a negative one.
+    const auto read = [this](std::size_t i) {
+        return static_cast<int>(
+            std::min<std::int64_t>(numerator[i] / denominator, std::numeric_limits<int>::max()));
+    };
+    return {read(0), read(1), read(2)};
 }
 
 } // namespace pellora

@@ -1,6 +1,6 @@
 // Run templates: each effect is one burst picture that grows and fades in 0.4 s and ends with
 // "endOfAnimation"; the puff drifts up and fades; the revival glows for 1.2 s with "rebirth" at its
-// midpoint and "endAni" at its end.
+// midpoint and "endAni" at its end; the dead snowman is its skin's picture, tipped over by effManager.
 #include "run/runTemplates.h"
 
 #include "foundation/EnumHelper.h"
@@ -75,6 +75,17 @@ GameObject* makeRebirth(GameObject* parent) {
     return o;
 }
 
+// The dead snowman's picture, drawn where the rig stood, above the field's pick-ups.
+GameObject* makeDeath(GameObject* parent) {
+    GameObject* o = GameObject::Create("snowmanDie", parent);
+    auto* r = o->AddComponent<SpriteRenderer>();
+    r->size = {1.15f, 1.45f};
+    r->pivot = {0.5f, 0.1f};
+    r->setSortingOrder(10);
+    o->SetActive(false);
+    return o;
+}
+
 GameObject* makeText(GameObject* parent) {
     GameObject* o = GameObject::Create("dmgFont", parent);
     o->AddComponent<dmgFontControl>()->setSortingOrder(40);
@@ -87,6 +98,7 @@ void registerRunTemplates() {
     Resources::registerTemplate(effManager::effectTemplate, makeEffect);
     Resources::registerTemplate(effManager::dustTemplate, makeDust);
     Resources::registerTemplate(effManager::rebirthTemplate, makeRebirth);
+    Resources::registerTemplate(effManager::deathTemplate, makeDeath);
     Resources::registerTemplate(dmgFontManager::textTemplate, makeText);
 }
 

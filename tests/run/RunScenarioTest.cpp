@@ -4,7 +4,7 @@
 
 #include "foundation/gameValues.h"
 #include "platform/Random.h"
-#include "run/runEndPanel.h"
+#include "run/resultPopup.h"
 #include "world/tileBase.h"
 
 #include <cmath>
@@ -220,10 +220,10 @@ TEST_F(RunScenario, TheRunEndsWithTheTotalsAndEarnsNothingAfterwards) {
     const int gems = gs->GemCount();
     gs->getGem();
     EXPECT_EQ(gs->GemCount(), gems);
-    ASSERT_NE(gs->endPanel, nullptr);
-    EXPECT_TRUE(gs->endPanel->gameObject().activeSelf());
+    ASSERT_NE(gs->result, nullptr);
+    EXPECT_TRUE(gs->result->gameObject().activeSelf());
     // 3.5 coins are handed over truncated.
-    EXPECT_NE(gs->endPanel->Totals().find("코인 3\n"), std::string::npos) << gs->endPanel->Totals();
+    EXPECT_EQ(gs->result->Banked().coin, 3);
 }
 
 } // namespace
