@@ -119,7 +119,9 @@ Routine resultPopup::opening(float time) {
     slideIn(topGroup, topHeight);
     co_await WaitForSeconds{0.5f};
 
-    if (record) record->setText(UserGameData::getLifeTime(time, true));
+    // In the whole seconds the records keep, so that a new record never reads a second more than
+    // the run beside it (405.6 s is kept as 406 s: the run reads 1계절 46초 as the record does).
+    if (record) record->setText(UserGameData::getLifeTime(static_cast<float>(seconds), true));
     popIn(record);
     co_await WaitForSeconds{0.25f};
 

@@ -4,7 +4,8 @@
 // back to the lobby.
 //
 // Opening: the bottom group (record, the three currencies, the two buttons) slides in and fades
-// in, then the top group (title, best record); the run's time pops in, then the best record (with
+// in, then the top group (title, best record); the run's time pops in (in the whole seconds the
+// records keep), then the best record (with
 // the celebration when it is new); the buttons take touches from then on; then, for each owned
 // multiplier in turn, its badge shows and the totals count up to the amounts it brings.
 //

@@ -240,10 +240,16 @@ resultPopup* buildResultPopup(int order) {
     popup->gemRow = currencyRow(bottom, "gem", "sprite/hud/gem", 580, gemColor, popup->gemText);
     popup->apRow = currencyRow(bottom, "ap", "sprite/hud/ap", 720, apColor, popup->apText);
 
+    // The badges of the owned multipliers stand two by two; the grid closes the gaps of the others.
+    GameObject* badges = box(bottom, "badges", {650, 900}, {1160, 230});
+    auto* grid = badges->AddComponent<GridLayoutGroup>();
+    grid->cellSize = {560, 104};
+    grid->spacing = {24, 20};
+    grid->constraintCount = 2;
+    grid->childAlignment = TextAnchor::UpperCenter;
     static constexpr const char* badgeTexts[] = {"보상 ×2", "코인 +10%", "코인 +5%", "코인 +5% 젬 +3%"};
     for (std::size_t i = 0; i < resultPopup::badgeCount; ++i) {
-        const Vector2 at{i % 2 == 0 ? 360.f : 940.f, i < 2 ? 870.f : 990.f};
-        Image* badge = image(bottom, "per" + std::to_string(i), "sprite/hud/badge", at, {560, 104});
+        Image* badge = image(badges, "per" + std::to_string(i), "sprite/hud/badge", {0, 0}, {560, 104});
         text(&badge->gameObject(), "perText", {280, 50}, {540, 90}, 52, ink, badgeTexts[i]);
         popup->per[i] = &badge->gameObject();
         badge->gameObject().SetActive(false);

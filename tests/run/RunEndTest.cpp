@@ -184,7 +184,8 @@ TEST_P(ResultRecords, ANewRecordIsStoredInWholeSecondsAndSentToTheLeaderboards) 
     seconds(1.5);
     EXPECT_EQ(result().recordTitle->text(), c.isNew > 0 ? "신 기 록" : "기  록");
     EXPECT_EQ(result().titleBackImg->gameObject().activeSelf(), c.isNew > 0);
-    EXPECT_EQ(result().record->text(), UserGameData::getLifeTime(static_cast<float>(c.time), true));
+    EXPECT_EQ(result().record->text(),
+              UserGameData::getLifeTime(std::nearbyint(static_cast<float>(c.time)), true));
     EXPECT_EQ(result().bestRecord->text(),
               UserGameData::getLifeTime(static_cast<float>(c.seasonAfter), false));
 }
@@ -195,7 +196,9 @@ INSTANTIATE_TEST_SUITE_P(Result, ResultRecords,
                              RecordCase{100, 400, 100.5, 1, 100, 400},
                              RecordCase{100, 400, 250.4, 1, 250, 400},
                              RecordCase{100, 400, 99.9, 0, 100, 400}, RecordCase{100, 400, 100, 0, 100, 400},
-                             RecordCase{100, 400, 401.5, 2, 402, 402}, RecordCase{0, 0, 0.5, 2, 0, 0}));
+                             RecordCase{100, 400, 401.5, 2, 402, 402},
+                             // Kept as 406: the run's own text reads the same whole seconds.
+                             RecordCase{100, 400, 405.6, 2, 406, 406}, RecordCase{0, 0, 0.5, 2, 0, 0}));
 
 TEST_F(RunEnd, TheNewRecordTitleBlinksInTheColourOfItsKind) {
     startRun(1, [](UserGameData& u) { u.setNewAllRecord(50); });
@@ -387,7 +390,8 @@ TEST_F(RunEnd, ExitingFromThePauseEndsTheRunWithTheTimeReached) {
     EXPECT_TRUE(result().gameObject().activeSelf());
     EXPECT_EQ(user().WholeTimeRecord(), static_cast<int>(std::nearbyint(reached)));
     seconds(1.3);
-    EXPECT_EQ(result().record->text(), UserGameData::getLifeTime(static_cast<float>(reached), true));
+    EXPECT_EQ(result().record->text(),
+              UserGameData::getLifeTime(std::nearbyint(static_cast<float>(reached)), true));
 }
 
 TEST_F(RunEnd, TheResumeCountsThreeTwoOneOverOneAndAHalfRealSeconds) {
