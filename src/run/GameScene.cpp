@@ -6,7 +6,6 @@
 #include "enemies/bossControl.h"
 #include "enemies/enemyManager.h"
 #include "foundation/BaseManager.h"
-#include "foundation/EnumHelper.h"
 #include "foundation/SoundManager.h"
 #include "foundation/UserGameData.h"
 #include "foundation/WindowManager.h"
@@ -16,9 +15,9 @@
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
-#include "platform/Resources.h"
 #include "platform/Time.h"
 #include "platform/particles/Snowfall.h"
+#include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -421,12 +420,11 @@ void GameScene::blizzard(bool on) {
 void GameScene::preGameOver() {
     player->whenPlayerDie();
     whenPause();
-    // The rig is hidden from now on: its picture falls over in its place, with the die sound.
+    // The rig is hidden from now on: a figure of the same skin falls over in its place, with the
+    // die sound.
     if (efMng) {
-        const auto skin = static_cast<SkinKeyList>(user->Skin());
-        efMng->makeDeath(
-            player->transform().position(),
-            Resources::LoadSprite("sprite/snowmans/" + std::string(EnumHelper::EnumToString(skin))));
+        const Transform& rig = player->skeleton ? player->skeleton->transform() : player->transform();
+        efMng->makeDeath(rig.position(), static_cast<SkinKeyList>(user->Skin()));
     }
     if (SoundManager::instance()) SoundManager::instance()->PlaySFX(SFX::die);
 }

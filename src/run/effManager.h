@@ -7,7 +7,6 @@
 #include "foundation/Enums.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
-#include "platform/Sprite.h"
 
 #include <functional>
 #include <string>
@@ -28,13 +27,16 @@ public:
     static constexpr const char* deathTemplate = "prefabs/effect/snowmanDie";
     // The fall: the snowman tips over, then fades out, while the run is paused for the death.
     static constexpr float fallSeconds = 0.35f, fadeSeconds = 0.45f;
+    // Where the snowman rig puts the head on the body, in the rig's own units.
+    static constexpr float deathHeadHeight = 4.3f;
 
     void Init(GameScene& gs);
     void makeEff(effAni e, Vector3 position);
     void makeDust(Vector3 position);
     void getRebirth(Vector3 position, std::function<void()> reAct, std::function<void()> endAct);
-    // The dead snowman (`look`, its skin's picture) falls over at `position` and fades away.
-    void makeDeath(Vector3 position, const Sprite& look);
+    // The dead snowman in `skin` (its rig's pictures) falls over where its rig stood, at
+    // `position`, and fades away.
+    void makeDeath(Vector3 position, SkinKeyList skin);
 
 private:
     GameScene* gs = nullptr;

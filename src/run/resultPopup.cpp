@@ -9,7 +9,9 @@
 #include "foundation/WindowManager.h"
 #include "foundation/celebrationEffect.h"
 #include "foundation/gameValues.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/CanvasGroup.h"
@@ -255,6 +257,10 @@ void resultPopup::doubleCoin() {
         if (adsButton) adsButton->color = grey;
         setTouch(adsButton, false);
     });
+}
+
+void resultPopup::Update() {
+    if (opened && Engine::get().input().GetKeyDown(Key::Return)) goHome();
 }
 
 void resultPopup::goHome() {

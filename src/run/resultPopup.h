@@ -68,8 +68,9 @@ public:
     void resultInit(float time, int coin, int gem, int ap, int mob, int boss, int arti);
     // The advertisement button: one doubling of the reward for a watched advertisement.
     void doubleCoin();
-    // The lobby button.
+    // The lobby button (or Return on a keyboard).
     void goHome();
+    void Update() override;
 
     // ---- Read-outs -----------------------------------------------------------------------------
     // 2: a new all-time record, 1: a new season record, 0: none.

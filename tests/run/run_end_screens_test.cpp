@@ -1,5 +1,6 @@
-// Headless pictures for docs/screens, written only when PELLORA_WRITE_SCREENS=1: the pause menu and
-// its options, the revival offer, and the result of a new record with its multiplier badges.
+// Headless pictures for docs/screens, written only when PELLORA_WRITE_SCREENS=1: the pause menu, its
+// options and skill list, the snowman's fall, the revival offer and its animation, and the result of
+// a new record with its multiplier badges.
 #include "support/RunFixture.h"
 
 #include "platform/Renderer.h"
@@ -44,6 +45,13 @@ TEST_F(RunEndScreens, PauseMenuOptionsAndTheRevivalOffer) {
     frames(2);
     EXPECT_TRUE(engine->renderer()->saveScreenshot(screenPath("run_pause_options.png")));
     gs->pause_->optionClose();
+    for (SkillKeyList k : {SkillKeyList::att, SkillKeyList::icicle, SkillKeyList::poison, SkillKeyList::hp,
+                           SkillKeyList::snowbomb, SkillKeyList::att})
+        player().getSkill(k);
+    gs->pause_->chkSkillOpen();
+    frames(2);
+    EXPECT_TRUE(engine->renderer()->saveScreenshot(screenPath("run_pause_skills.png")));
+    gs->pause_->chkSkillClose();
     gs->pause_->pauseResume();
     seconds(1.6);
 
@@ -55,6 +63,9 @@ TEST_F(RunEndScreens, PauseMenuOptionsAndTheRevivalOffer) {
     seconds(2);
     ASSERT_TRUE(gs->rebirthPopup->gameObject().activeSelf());
     EXPECT_TRUE(engine->renderer()->saveScreenshot(screenPath("run_revival.png")));
+    gs->rebirthPopup->payGem();
+    seconds(0.6);
+    EXPECT_TRUE(engine->renderer()->saveScreenshot(screenPath("run_rebirth.png")));
 }
 
 TEST_F(RunEndScreens, AResultWithANewRecordAndMultiplierBadges) {
