@@ -113,19 +113,14 @@ Text* uiText(GameObject* parent, const std::string& name, Vector2 centre, Vector
 // A panel on its own canvas above the heads-up display: a navy dim over the whole screen that
 // takes every touch (the stick below never feels them) and a white rounded panel; answers the
 // root. What the panel holds may still draw as screen sprites above it (orders 101 and up).
-struct Panel {
-    GameObject* root;
-    GameObject* dim;
-};
-
-Panel panel(const std::string& name, float height) {
+GameObject* panel(const std::string& name, float height) {
     GameObject* root = GameObject::Create(name);
     root->AddComponent<Canvas>()->setSortingOrder(panelOrder);
     GameObject* dim = CreateUiObject("dim", root);
     rectOf(*dim).stretch();
     dim->AddComponent<Image>()->color = Color::hex(0x2b3a55, 0.6f);
     uiImage(root, "panel", "sprite/hud/panel", {720, 1480}, {1100, height});
-    return {root, dim};
+    return root;
 }
 
 PlayerCtrl* buildPlayer() {
@@ -331,7 +326,7 @@ void buildGameScene(Scene&) {
     gs->clock = clock;
     buildHud(*gs, *hudCanvas);
 
-    GameObject* up = panel("upgradePopup", 1580).root;
+    GameObject* up = panel("upgradePopup", 1580);
     uiText(up, "title", {720, 850}, {900, 130}, 96, ink, TextAnchor::MiddleCenter, "레벨 업!");
     gs->upgrade = buildUpgradePage(*up);
 

@@ -38,9 +38,6 @@ public:
     void cancel();
     void close();
 
-    float Elapsed() const { return time; }
-    bool Answered() const { return answered; }
-
 private:
     Routine countdown();
     void revive();

@@ -80,7 +80,6 @@ public:
     RewardAmounts Banked() const { return banked; }
     bool Counting() const { return counting; }
     bool Doubled() const { return doubled; }
-    bool Opened() const { return opened; }
 
 private:
     // One count-up: the next owned multiplier, or the advertisement's doubling.

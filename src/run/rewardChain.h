@@ -34,7 +34,6 @@ public:
     bool apply(const CurrencyFactors& f);
     // The amounts truncated toward zero.
     RewardAmounts value() const;
-    int factors() const { return count; }
 
     // `f` in whole hundredths, rounded to the nearest: 1.05f (1.0499999523) is 105.
     static std::int64_t hundredths(float f);
