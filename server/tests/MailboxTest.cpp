@@ -12,6 +12,7 @@ class MailboxTest : public ServerTest {
 protected:
     void SetUp() override {
         ServerTest::SetUp();
+        if (IsSkipped()) return;
         me = player("device-aaaa-0001", "me");
     }
     std::string send(const std::string& item, std::int64_t count, const std::string& message,
