@@ -42,10 +42,11 @@ namespace pellora {
 
 namespace {
 
-// Whole coins from ten-thousandths, to the nearest with halves to even (3.5 shows 4, 2.5 shows 2).
-std::int64_t roundedCoins(std::int64_t units) {
-    const std::int64_t whole = units / 10000, rest = units % 10000;
-    if (rest > 5000 || (rest == 5000 && whole % 2 != 0)) return whole + 1;
+// Whole coins from `units` parts of `unit`, to the nearest with halves to even (3.5 shows 4, 2.5
+// shows 2).
+std::int64_t roundedCoins(std::int64_t units, std::int64_t unit) {
+    const std::int64_t whole = units / unit, rest = units % unit;
+    if (2 * rest > unit || (2 * rest == unit && whole % 2 != 0)) return whole + 1;
     return whole;
 }
 
@@ -232,7 +233,7 @@ void GameScene::getCoin(float c, bool isAni) {
         flyTo(coinIcon, currency::coin);
         return;
     }
-    if (coinText) coinText->setText(std::to_string(roundedCoins(coinUnits)));
+    if (coinText) coinText->setText(std::to_string(roundedCoins(coinUnits, coinUnit)));
 }
 
 void GameScene::getGem() {

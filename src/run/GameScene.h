@@ -4,9 +4,9 @@
 // the movement routine and the spawner), drives the movement loop (clock, snowman, map
 // recentring), counts what the run earns and shows it on the heads-up display, answers which enemy
 // is nearest, pauses and resumes everything in the run, shows the snowman's death and offers the
-// revival, and ends the run by handing its totals to the result popup. The objects on the field (the snowman,
-// enemies, shots, land) receive it in their Init as IGameScene and reach the rest of the run through that
-// interface only.
+// revival, and ends the run by handing its totals to the result popup. The objects on the field
+// (the snowman, enemies, shots, land) receive it in their Init as IGameScene and reach the rest of
+// the run through that interface only.
 //
 // Pausing never stops the engine's clock: each run routine waits while `Pause()` is true, and the
 // plain timed waits that must not stretch with a pause (hit flash, short invulnerability, death

@@ -273,6 +273,16 @@ INSTANTIATE_TEST_SUITE_P(Result, ResultBanking,
                                            BankCase{{}, 186, 2, {186, 2, 0}, 0},
                                            BankCase{{M::mul_1st_10p}, 350, 1, {385, 1, 0}, 0}));
 
+// A float sum of 1.05f (1.0499999523) a thousand times is 1049.99...: a coin lost at the hand-over.
+TEST_F(RunEnd, AThousandGainsOfAFractionalCoinAddUpExactly) {
+    startRun();
+    for (int i = 0; i < 1000; ++i)
+        gs->getCoin(1.05f / player().Coin(), false);
+    EXPECT_EQ(gs->coinText->text(), "1050");
+    gs->gameOver();
+    EXPECT_EQ(result().Banked().coin, 1050);
+}
+
 TEST_F(RunEnd, WithAdRemovalTheAdvertisementButtonIsGreyAndNeverTakesATouch) {
     startRun(1, [](UserGameData& u) {
         u.RemoveAd(true);
