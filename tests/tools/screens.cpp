@@ -359,16 +359,80 @@ bool result(const Output& out) {
     return out.save(*run.engine, "run_result.png");
 }
 
+// Each special skill in action among the monsters of a winter day.
+bool specials(const Output& out) {
+    struct Shot {
+        const char* file;
+        SkillKeyList key;
+        int levels;
+        double before; // seconds of play before the cast, so that monsters gather
+        int after;     // frames from the cast to the picture
+    };
+    const Shot shots[] = {
+        {"special_hail.png", SkillKeyList::hail, 3, 5, 56},
+        {"special_iceage.png", SkillKeyList::iceage, 1, 6, 20},
+        {"special_blizzard.png", SkillKeyList::blizzard, 1, 6, 90},
+        {"special_iceshield.png", SkillKeyList::iceshield, 1, 5, 10},
+        {"special_icetornado.png", SkillKeyList::icetornado, 3, 6, 30},
+        {"special_pet.png", SkillKeyList::pet, 3, 6, 20},
+    };
+    bool saved = true;
+    for (const Shot& s : shots) {
+        Run run(11, [](UserGameData&) {});
+        if (!run) return false;
+        PlayerCtrl& player = *run.gs->Player();
+        for (int i = 0; i < s.levels; ++i)
+            player.getSkill(s.key);
+        // The snowman strolls so that the pet has someone to follow.
+        stickThumb(*run.gs->stick).setDirection({0.35f, 0.2f});
+        run.seconds(s.before);
+        stickThumb(*run.gs->stick).setDirection({});
+        skill& cast = player.Skills()[s.key];
+        // A gentler ice age than the real one, so that the frozen monsters stay in the picture.
+        if (s.key == SkillKeyList::iceage) cast.att = 0.05f;
+        cast.timer = 1000;
+        frames(*run.engine, s.after);
+        saved = out.save(*run.engine, s.file) && saved;
+    }
+    return saved;
+}
+
+// The gold skin's invulnerability aura, at its first window (30 s of play).
+bool invincibleAura(const Output& out) {
+    Run run(12, [](UserGameData& u) {
+        u.Skin(toInt(SkinKeyList::goldman));
+        u.applySkin();
+    });
+    if (!run) return false;
+    PlayerCtrl& player = *run.gs->Player();
+    for (int f = 0; f < 40 * 60 && !player.IsInvinc(); ++f) {
+        if (run.gs->upgrade->gameObject().activeSelf()) run.gs->upgrade->choose(0);
+        frames(*run.engine, 1);
+    }
+    frames(*run.engine, 30);
+    if (!expect(player.IsInvinc(), "the gold skin is not invulnerable after 30 s")) return false;
+    return out.save(*run.engine, "skin_invincible.png");
+}
+
 struct Job {
     const char* name;
     bool (*draw)(const Output&);
 };
 
 const std::vector<Job> kJobs = {
-    {"rig_poses", rigPoses},  {"snowfall", snowfall},        {"message_action", actionMessage},
-    {"message_toast", toast}, {"coins_flying", flyingCoins}, {"stick", stick},
-    {"run_seasons", seasons}, {"run_skills", skills},        {"run_pause", pause},
-    {"run_revival", revival}, {"run_result", result},
+    {"rig_poses", rigPoses},
+    {"snowfall", snowfall},
+    {"message_action", actionMessage},
+    {"message_toast", toast},
+    {"coins_flying", flyingCoins},
+    {"stick", stick},
+    {"run_seasons", seasons},
+    {"run_skills", skills},
+    {"run_specials", specials},
+    {"skin_invincible", invincibleAura},
+    {"run_pause", pause},
+    {"run_revival", revival},
+    {"run_result", result},
 };
 
 } // namespace
