@@ -10,6 +10,7 @@
 #include "foundation/OnlineServices.h"
 #include "foundation/gameValues.h"
 #include "platform/Time.h"
+#include "platform/ads/RewardedAdProvider.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -522,6 +523,50 @@ TEST_F(RunEnd, AWatchedAdvertisementRevivesTheSnowmanWithItsAnimation) {
     seconds(3);
     EXPECT_FALSE(gs->GameOver()) << "a revived run no longer times out";
 }
+
+// The desktop's own test ad behind the advertisement slot: its overlay counts five real seconds
+// and pays, or pays nothing when closed early.
+struct DesktopAd : IRewardAd {
+    TestAdProvider provider;
+    void showRewardAd(std::function<void()> reward) override {
+        provider.load("test", {});
+        provider.show(std::move(reward), {});
+    }
+};
+
+struct DesktopAdCase {
+    bool closedEarly;
+    bool revives;
+};
+
+class RevivalByDesktopAd : public RunEnd, public ::testing::WithParamInterface<DesktopAdCase> {};
+
+TEST_P(RevivalByDesktopAd, TheOfferWaitsWhileTheAdPlaysAndEndsHalfASecondAfterAnEarlyClose) {
+    const DesktopAdCase c = GetParam();
+    startRun();
+    DesktopAd desktop;
+    ServiceSlot<ICloudSave>::bind(&cloud);
+    ServiceSlot<IRewardAd>::bind(&desktop);
+    dieForTheOffer();
+    revival().watchingAd();
+    ASSERT_TRUE(desktop.provider.showing());
+    seconds(c.closedEarly ? 2 : 5.2);
+    EXPECT_FALSE(gs->GameOver()) << "the offer's time stands still behind the ad";
+    // Paid or not, the game goes on once the viewer closes the ad.
+    GameObject* close = descendant(GameObject::Find("testAd")->transform(), "adClose");
+    ASSERT_NE(close, nullptr);
+    tap(*close);
+    EXPECT_EQ(Time::timeScale(), 1);
+    seconds(0.45);
+    EXPECT_FALSE(gs->GameOver());
+    seconds(c.closedEarly ? 0.1 : 2);
+    EXPECT_EQ(gs->GameOver(), !c.revives);
+    EXPECT_EQ(player().IsDie(), !c.revives);
+    ServiceSlot<IRewardAd>::release(&desktop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Revival, RevivalByDesktopAd,
+                         ::testing::Values(DesktopAdCase{false, true}, DesktopAdCase{true, false}));
 
 struct GemCase {
     int gems;
