@@ -21,6 +21,7 @@ void trigger(GameObject* o, std::string_view name) {
 } // namespace
 
 void bossBearCtrl::otherWhenFixInit() {
+    skeletonBossControl::otherWhenFixInit();
     if (body) scale = body->localScale().y;
 }
 
@@ -57,7 +58,7 @@ Routine bossBearCtrl::skillRoutine(stat) {
     co_await WaitUntil{[this] { return skill_finished; }};
 }
 
-void bossBearCtrl::OnAnimationEvent(std::string_view name) {
+void bossBearCtrl::whenAnimationEvent(std::string_view name) {
     if (stats != stat::skill0 && stats != stat::skill1) return;
     if (name == "endMotion") {
         skill_finished = true;

@@ -31,7 +31,7 @@ public:
     Transform* skillB = nullptr;
     std::vector<MobWeapon*> skillBWeapon;
 
-    void OnAnimationEvent(std::string_view name) override;
+    void whenAnimationEvent(std::string_view name) override;
 
     // The facing locked for the running volley skill; -1 when none is.
     int NowDir() const { return nowDir; }

@@ -13,6 +13,7 @@
 namespace pellora {
 
 void bossButterflyCtrl::otherWhenFixInit() {
+    skeletonBossControl::otherWhenFixInit();
     if (body) scale = body->localScale().y;
 }
 

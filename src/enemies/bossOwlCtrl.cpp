@@ -11,6 +11,7 @@
 namespace pellora {
 
 void bossOwlCtrl::otherWhenFixInit() {
+    skeletonBossControl::otherWhenFixInit();
     if (body) scale = body->localScale().y;
 }
 
@@ -53,7 +54,7 @@ Routine bossOwlCtrl::skillRoutine(stat s) {
     }
 }
 
-void bossOwlCtrl::OnAnimationEvent(std::string_view name) {
+void bossOwlCtrl::whenAnimationEvent(std::string_view name) {
     if (stats != stat::skill0 && stats != stat::skill1) return;
     if (name == "endMotion") {
         skill_finished = true;

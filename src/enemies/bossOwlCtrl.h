@@ -26,7 +26,7 @@ public:
     Transform* skillA = nullptr;
     std::vector<MobWeapon*> skillBWeapon;
 
-    void OnAnimationEvent(std::string_view name) override;
+    void whenAnimationEvent(std::string_view name) override;
 
     Vector3 SkillB_Dir() const { return skillB_Dir; }
     bool Bmove() const { return bMove; }

@@ -9,6 +9,7 @@
 namespace pellora {
 
 void bossScareCrowCtrl::otherWhenFixInit() {
+    skeletonBossControl::otherWhenFixInit();
     if (body) scale = {body->localScale().x, body->localScale().y};
 }
 
@@ -27,7 +28,7 @@ Routine bossScareCrowCtrl::skillRoutine(stat) {
     co_await WaitUntil{[this] { return skill_finished; }};
 }
 
-void bossScareCrowCtrl::OnAnimationEvent(std::string_view name) {
+void bossScareCrowCtrl::whenAnimationEvent(std::string_view name) {
     if (stats != stat::skill0 && stats != stat::skill1) return;
     if (name == "endMotion") {
         skill_finished = true;

@@ -19,7 +19,7 @@ public:
     Transform* body = nullptr;
     Transform* foot = nullptr;
 
-    void OnAnimationEvent(std::string_view name) override;
+    void whenAnimationEvent(std::string_view name) override;
 
 protected:
     Routine skillRoutine(stat s) override;

@@ -176,7 +176,7 @@ GameObject* makeBear(GameObject* parent) {
 }
 
 GameObject* makeFlower(GameObject* parent) {
-    auto* b = makeRoot<bossFlowerControl>(Boss::boss_flower, parent, 1.0f, 5.1f);
+    auto* b = makeRoot<bossFlowerControl>(Boss::boss_flower, parent, 1.0f, 4.8f);
     GameObject* o = &b->gameObject();
     b->foot = point(o, "foot", {0, 0, 0});
     b->allbody.push_back(

@@ -151,6 +151,12 @@ void skeletonBossControl::setTint(Color c) {
     if (skeleton) skeleton->setColor(c);
 }
 
+void skeletonBossControl::otherWhenFixInit() {
+    if (!skeleton || !skeleton->state()) return;
+    skeleton->state()->addEventHandler(
+        [this](TrackEntry&, std::string_view name) { whenAnimationEvent(name); });
+}
+
 void skeletonBossControl::otherWhenRepeatInit() {
     setTint(Color::white());
     prevStat = stat::die;

@@ -9,12 +9,12 @@
 // hands the frame to the kind (skillRoutine), which ends back in Trace. The kind then picks its
 // facing and animation (setDetailAnimation) and the poison ticks.
 //
-// The rig's named events ("endMotion", "attack", ...) arrive through OnAnimationEvent, on the main
-// loop in the animation phase, between two steps; the kinds that listen override it.
+// The rig sits on a child object; at creation the boss subscribes to its named events ("endMotion",
+// "attack", ...), which arrive through whenAnimationEvent on the main loop in the animation phase,
+// between two steps.
 #pragma once
 
 #include "enemies/bossControl.h"
-#include "platform/anim/AnimationEventListener.h"
 
 #include <array>
 #include <string>
@@ -25,7 +25,7 @@ namespace pellora {
 class GameObject;
 class SkeletonAnimation;
 
-class skeletonBossControl : public bossControl, public AnimationEventListener {
+class skeletonBossControl : public bossControl {
 public:
     // Template reference: the rig.
     SkeletonAnimation* skeleton = nullptr;
@@ -37,7 +37,8 @@ public:
     float AnimationSpeed() const;
 
     void onPause(bool bl) override;
-    void OnAnimationEvent(std::string_view) override {}
+    // A named event of the rig's animation; the kinds that listen override it.
+    virtual void whenAnimationEvent(std::string_view) {}
 
 protected:
     Routine lifeCycle() override;
@@ -65,7 +66,7 @@ protected:
     // "back-", "front-" or "side-" for the facing.
     static std::string_view prefix(dir d);
 
-    void otherWhenFixInit() override {}
+    void otherWhenFixInit() override;
     void otherWhenRepeatInit() override;
     void otherWhenDie() override {}
     Routine damageAni() override;
