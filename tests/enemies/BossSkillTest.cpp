@@ -66,6 +66,33 @@ TEST_F(BossSkills, TheButterflysFirstSpiralShotFliesStraightUpAndTheRestScatter)
     EXPECT_GT(bearings.size(), 5u) << "later shots take random bearings";
 }
 
+TEST_F(BossSkills, APausedRunHoldsTheSpiralAndTheTeleportsBetweenSteps) {
+    auto* b = summon<bossButterflyCtrl>(Boss::boss_butterfly, {0, 4, 0});
+    std::set<S> held;
+    auto poison = [&] {
+        return shotsOf(EnShot::bfly_bgPoison).size() + shotsOf(EnShot::bfly_smPoison).size();
+    };
+    // Whichever skill comes first, then the other.
+    while (held.size() < 2) {
+        ASSERT_TRUE(until(
+            [&] { return (b->Stat() == S::skill0 || b->Stat() == S::skill1) && !held.contains(b->Stat()); },
+            120));
+        const S skill = b->Stat();
+        SCOPED_TRACE(statName(skill));
+        frames(20);
+        gs->whenPause();
+        const std::size_t shots = poison();
+        const Vector3 at = b->transform().position();
+        seconds(2);
+        EXPECT_EQ(poison(), shots);
+        EXPECT_EQ(b->transform().position(), at);
+        EXPECT_EQ(b->Stat(), skill);
+        gs->whenResume();
+        ASSERT_TRUE(until([&] { return b->Stat() == S::Trace; }, 3));
+        held.insert(skill);
+    }
+}
+
 TEST_F(BossSkills, TheButterflysTeleportsStayWithinReachOfHomeAndFirePairs) {
     auto* b = summon<bossButterflyCtrl>(Boss::boss_butterfly, {0, 4, 0});
     waitFor(*b, S::skill1);

@@ -180,6 +180,32 @@ TEST_F(Bosses, AKilledBossPaysItsCoinsAndItsNamedBuffOnce) {
     }
 }
 
+TEST_F(Bosses, PoisonTicksOneAndAHalfPercentOfMaxHpThroughTheDefence) {
+    auto* owl = summon<bossOwlCtrl>(Boss::boss_owl, far);
+    owl->DotDmg().setDotDmg(1.5f, 3);
+    seconds(1.1);
+    EXPECT_NEAR(owl->Hp(), owl->MaxHp() * (1 - 0.015f), 1e-3f);
+    EXPECT_NEAR(owl->hpbar->localScale().x, 1 - 0.015f, 1e-4f) << "the bar follows the hit points";
+    seconds(3);
+    EXPECT_NEAR(owl->Hp(), owl->MaxHp() * (1 - 0.03f), 1e-3f) << "a tick a second while the 3 s last";
+    seconds(2);
+    EXPECT_NEAR(owl->Hp(), owl->MaxHp() * (1 - 0.03f), 1e-3f) << "then it stops";
+}
+
+TEST_F(Bosses, APausedRunHoldsABossAndItsSkill) {
+    auto* owl = summon<bossOwlCtrl>(Boss::boss_owl, {0, 6, 0});
+    ASSERT_TRUE(until([&] { return owl->Stat() == bossControl::stat::skill1; }, 60));
+    frames(5);
+    gs->whenPause();
+    const Vector3 at = owl->transform().position();
+    const std::string animation = owl->CurAnimation();
+    seconds(3);
+    EXPECT_EQ(owl->transform().position(), at);
+    EXPECT_EQ(owl->Stat(), bossControl::stat::skill1) << "the charge waits for the run";
+    gs->whenResume();
+    ASSERT_TRUE(until([&] { return owl->Stat() == bossControl::stat::Trace; }, 3));
+}
+
 TEST_F(Bosses, FreezingAndKnockBackLeaveABossAlone) {
     auto* owl = summon<bossOwlCtrl>(Boss::boss_owl, {0, 6, 0});
     owl->setFrozen(5);
