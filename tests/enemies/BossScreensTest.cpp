@@ -1,13 +1,16 @@
 // Headless pictures for docs/screens, written only when PELLORA_WRITE_SCREENS=1: each boss in the
-// middle of each of its two skills, near the snowman.
+// middle of each of its two skills, beside the snowman.
 #include "enemies/BossFixture.h"
+#include "enemies/bossFlowerControl.h"
 #include "enemies/skeletonBossControl.h"
 #include "foundation/EnumHelper.h"
 #include "platform/Renderer.h"
+#include "platform/SpriteRenderer.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace pellora {
@@ -24,6 +27,7 @@ struct BossScreens : BossFixture {
         enemies().allDestroy();
         zone = makeZone();
     }
+    void shoot(Boss kind, float into0, float into1);
 };
 
 std::string screenPath(const std::string& name) {
@@ -33,37 +37,57 @@ std::string screenPath(const std::string& name) {
     return (dir / name).string();
 }
 
-TEST_F(BossScreens, EachBossMidSkill) {
+// A picture of `kind` in the middle of each of its skills, `into` seconds after it began.
+void BossScreens::shoot(Boss kind, float into0, float into1) {
     ASSERT_NE(engine->renderer(), nullptr);
-    struct Case {
-        Boss kind;
-        bossControl::stat skill;
-        float into; // seconds into the skill when the picture is taken
+    bossControl* b = summon(kind, {1.5f, 2.5f, 0});
+    ASSERT_NE(b, nullptr);
+    auto* rigged = dynamic_cast<skeletonBossControl*>(b);
+    auto* flower = dynamic_cast<bossFlowerControl*>(b);
+    auto tinted = [&] {
+        if (rigged) return !(rigged->skeleton->color() == Color::white());
+        return flower && !(flower->head->color == Color::white());
     };
-    using S = bossControl::stat;
-    const Case cases[] = {
-        {Boss::boss_butterfly, S::skill0, 1.2f}, {Boss::boss_butterfly, S::skill1, 1.3f},
-        {Boss::boss_flower, S::skill0, 0.7f},    {Boss::boss_flower, S::skill1, 0.6f},
-        {Boss::boss_scarecrow, S::skill0, 1.1f}, {Boss::boss_scarecrow, S::skill1, 1.4f},
-        {Boss::boss_owl, S::skill0, 0.75f},      {Boss::boss_owl, S::skill1, 0.6f},
-        {Boss::boss_bear, S::skill0, 1.0f},      {Boss::boss_bear, S::skill1, 0.5f},
-    };
-    for (const Case& c : cases) {
+    std::set<bossControl::stat> done;
+    while (done.size() < 2) {
+        ASSERT_TRUE(until(
+            [&] {
+                const auto s = b->Stat();
+                return (s == bossControl::stat::skill0 || s == bossControl::stat::skill1) &&
+                       !done.contains(s);
+            },
+            80));
+        const bossControl::stat skill = b->Stat();
+        seconds(skill == bossControl::stat::skill0 ? into0 : into1);
+        // The snowman steps aside so that both show, and the picture waits out a hit flash.
+        // (The flower is the tallest: its head stands high over its foot.)
+        player().transform().setPosition(b->transform().position() +
+                                         Vector3{1.2f, flower ? -1.2f : -3.4f, 0});
+        frames(1);
+        until([&] { return !tinted(); }, 0.4);
         const std::string name =
-            std::string(EnumHelper::EnumToString(c.kind)) + "_" + std::string(statName(c.skill));
-        SCOPED_TRACE(name);
-        bossControl* b = summon(c.kind, {1.5f, 2.5f, 0});
-        ASSERT_NE(b, nullptr);
-        ASSERT_TRUE(until([&] { return b->Stat() == c.skill; }, 80));
-        // The snowman steps back so that both show, and the picture waits out a hit flash.
-        player().transform().setPosition(b->transform().position() + Vector3{1.2f, -3.6f, 0});
-        seconds(c.into);
-        auto* rigged = dynamic_cast<skeletonBossControl*>(b);
-        until([&] { return !rigged || rigged->skeleton->color() == Color::white(); }, 0.4);
-        EXPECT_TRUE(engine->renderer()->saveScreenshot(screenPath(name + ".png")));
-        b->Destroy();
-        seconds(6); // the shots fly off
+            std::string(EnumHelper::EnumToString(kind)) + "_" + std::string(statName(skill));
+        EXPECT_TRUE(engine->renderer()->saveScreenshot(screenPath(name + ".png"))) << name;
+        done.insert(skill);
+        // Back within the boss's reach of home, so that it comes for the snowman again.
+        player().transform().setPosition(b->HomePos() + Vector3{0, -3, 0});
     }
+}
+
+TEST_F(BossScreens, Butterfly) {
+    shoot(Boss::boss_butterfly, 1.2f, 0.5f);
+}
+TEST_F(BossScreens, Flower) {
+    shoot(Boss::boss_flower, 0.7f, 0.6f);
+}
+TEST_F(BossScreens, Scarecrow) {
+    shoot(Boss::boss_scarecrow, 1.1f, 1.4f);
+}
+TEST_F(BossScreens, Owl) {
+    shoot(Boss::boss_owl, 0.75f, 0.6f);
+}
+TEST_F(BossScreens, Bear) {
+    shoot(Boss::boss_bear, 1.0f, 0.5f);
 }
 
 } // namespace

@@ -46,6 +46,9 @@ float angleGap(float a, float b) {
 TEST_F(BossSkills, TheButterflysFirstSpiralShotFliesStraightUpAndTheRestScatter) {
     auto* b = summon<bossButterflyCtrl>(Boss::boss_butterfly, {0, 4, 0});
     waitFor(*b, S::skill0);
+    frames(1);
+    EXPECT_FLOAT_EQ(b->AnimationSpeed(), 2) << "it flaps twice as fast while it casts";
+    EXPECT_EQ(b->CurAnimation().substr(b->CurAnimation().find('-')), "-trace");
     std::set<EnSkillControl*> seen;
     std::vector<EnSkillControl*> order;
     ASSERT_TRUE(until(

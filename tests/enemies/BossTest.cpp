@@ -202,6 +202,7 @@ TEST_F(Bosses, APausedRunHoldsABossAndItsSkill) {
     seconds(3);
     EXPECT_EQ(owl->transform().position(), at);
     EXPECT_EQ(owl->Stat(), bossControl::stat::skill1) << "the charge waits for the run";
+    EXPECT_EQ(owl->CurAnimation(), animation);
     gs->whenResume();
     ASSERT_TRUE(until([&] { return owl->Stat() == bossControl::stat::Trace; }, 3));
 }
