@@ -24,7 +24,7 @@ public:
     float fearRadius = 6.0f;
     float itemRadius = 5.0f;
     float itemPull = 0.6f;
-    float bossCourage = 0.35f;
+    float bossCourage = 0.5f;
     float bossReach = 20.0f;
     float bossRing = 4.0f;
     float orbitPull = 0.5f;
