@@ -78,14 +78,12 @@ public:
     float MaxHp() const { return finalStt[snowStt::maxHp]; }
     float Skill0() const { return skill0Dmg; }
     float Skill1() const { return skill1Dmg; }
-    float BossCoin() const { return bossCoin; }
     stat Stat() const { return stats; }
     dir Dir() const { return dir_; }
     Vector3 HomePos() const { return homePos; }
     const poolingObject* Home() const { return home; }
     // Movement reads the table speed: no enemy-wide slow reaches a boss.
     float Speed() const { return standardStt[snowStt::speed]; }
-    float SkillCoolTime() const { return skillCoolTime; }
 
     void OnCollisionEnter(Collider& other) override { contact(other); }
     void OnTriggerEnter(Collider& other) override { contact(other); }

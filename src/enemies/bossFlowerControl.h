@@ -41,7 +41,6 @@ public:
     GameObject* mark = nullptr; // its Animator plays "redzone" and "crack"
 
     bool IsNormalPlay() const { return isNormalPlay; }
-    float NormalCoolTime() const { return normalCoolTime; }
     int HeadPicture() const { return headPicture; }
 
     void onPause(bool) override {}

@@ -1,6 +1,6 @@
 // ISnowman: the snowman as the enemies and the field reach it: where it is, its damage interface
-// (hits, heals, poison), the debuffs a blow or a pick-up lays on it and a boss kill's reward. PlayerCtrl
-// implements it; an enemy's collider finds it on the touched object or its parents.
+// (hits, heals, poison), the debuffs a blow or a pick-up lays on it and a boss kill's reward.
+// PlayerCtrl implements it; an enemy's collider finds it on the touched object or its parents.
 #pragma once
 
 #include "foundation/BuffEffect.h"

@@ -151,6 +151,7 @@ TEST_F(Bosses, RemovingTheZoneRemovesItsBossesWithoutReward) {
     TestZone* next = makeZone();
     bossControl* again = summon(Boss::boss_owl, far + Vector3{0, 20, 0}, next);
     EXPECT_TRUE(again == a || again == b);
+    EXPECT_EQ(again->Home(), next);
     EXPECT_TRUE(again->IsUse());
     EXPECT_FLOAT_EQ(again->Hp(), again->MaxHp());
 }
@@ -218,6 +219,33 @@ TEST_F(Bosses, FreezingAndKnockBackLeaveABossAlone) {
     const float moved = Vector3::distance(owl->transform().position(), at);
     EXPECT_NEAR(moved, owl->Speed() * 29 / 60.0f, owl->Speed() * 0.05f) << "full speed at the snowman";
     EXPECT_LT(owl->transform().position().y, at.y) << "toward the snowman, not knocked away";
+}
+
+TEST_F(Bosses, TheOwlFacesTheSnowmanFourWaysWithItsSideViewMirroredForTheRight) {
+    struct Case {
+        Vector3 snowman; // from the owl
+        bossControl::dir facing;
+        float scaleX;
+        const char* animation;
+    };
+    using D = bossControl::dir;
+    const Case cases[] = {{{5, 1, 0}, D::right, -0.9f, "side-walk"},
+                          {{-5, 1, 0}, D::left, 0.9f, "side-walk"},
+                          {{1, 5, 0}, D::back, 0.9f, "back-walk"},
+                          {{-1, -5, 0}, D::front, 0.9f, "front-walk"}};
+    auto* owl = summon<bossOwlCtrl>(Boss::boss_owl, {0, 5, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.animation);
+        player().transform().setPosition(owl->transform().position() + c.snowman);
+        frames(2);
+        ASSERT_EQ(owl->Stat(), bossControl::stat::Trace);
+        EXPECT_EQ(owl->Dir(), c.facing);
+        EXPECT_FLOAT_EQ(owl->body->localScale().x, c.scaleX);
+        EXPECT_EQ(owl->CurAnimation(), c.animation);
+        const bool side = c.facing == D::right || c.facing == D::left;
+        EXPECT_EQ(owl->shadows[1]->activeSelf(), side);
+        EXPECT_EQ(owl->shadows[0]->activeSelf(), !side);
+    }
 }
 
 TEST_F(Bosses, EveryEnemyTemplateTheCatalogsNameExists) {
