@@ -255,6 +255,9 @@ TEST_F(Bosses, EveryEnemyTemplateTheCatalogsNameExists) {
         EXPECT_TRUE(ref.exists()) << ref.path;
     for (const auto& [kind, ref] : DataManager::EnProjFabs())
         EXPECT_TRUE(ref.exists()) << ref.path;
+    // The boss zones that summon them.
+    for (const auto& [kind, ref] : DataManager::ObstacleFabs())
+        EXPECT_TRUE(ref.exists()) << ref.path;
     EXPECT_EQ(DataManager::BobFabs().size(), static_cast<std::size_t>(toInt(Boss::max)));
 }
 
