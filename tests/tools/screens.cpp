@@ -6,11 +6,17 @@
 //   pellora-screens --list        the jobs, one a line
 //   pellora-screens JOB OUT_DIR   draws the job's pictures into OUT_DIR
 #include "assembly/GameSceneTemplate.h"
+#include "enemies/bossControl.h"
+#include "enemies/bossFlowerControl.h"
+#include "enemies/enemyManager.h"
+#include "enemies/skeletonBossControl.h"
 #include "foundation/BaseManager.h"
 #include "foundation/DataManager.h"
+#include "foundation/EnumHelper.h"
 #include "foundation/UserGameData.h"
 #include "foundation/WindowManager.h"
 #include "foundation/coingenerator.h"
+#include "foundation/poolingObject.h"
 #include "platform/Backend.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -19,6 +25,7 @@
 #include "platform/Log.h"
 #include "platform/Renderer.h"
 #include "platform/Resources.h"
+#include "platform/SpriteRenderer.h"
 #include "platform/particles/Snowfall.h"
 #include "platform/skeleton/RigLibrary.h"
 #include "platform/skeleton/SkeletonAnimation.h"
@@ -41,6 +48,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -414,6 +422,82 @@ bool invincibleAura(const Output& out) {
     return out.save(*run.engine, "skin_invincible.png");
 }
 
+// A piece of land that owns bosses, as the map's boss zone does.
+struct PictureZone : poolingObject {
+    void Destroy() override { preDestroy(); }
+    void onPause(bool) override {}
+};
+
+// Steps frames until `done` holds, at most `limit` seconds; answers whether it came.
+bool until(Engine& engine, const std::function<bool()>& done, double limit) {
+    for (int f = 0; f < static_cast<int>(limit * 60); ++f) {
+        if (done()) return true;
+        frames(engine, 1);
+    }
+    return done();
+}
+
+// A boss of `kind` in the middle of each of its two skills, `into0` and `into1` seconds after the
+// skill began, beside the snowman.
+bool bossSkills(const Output& out, Boss kind, float into0, float into1) {
+    Run run(7, [](UserGameData&) {});
+    if (!run) return false;
+    PlayerCtrl& player = *run.gs->Player();
+    player.IsInvinc(true);
+    enemyManager& enemies = *run.gs->EnemyMng();
+    enemies.stageEnemyAmount = 0;
+    enemies.allDestroy();
+    auto* zone = GameObject::Create("zone")->AddComponent<PictureZone>();
+    zone->preInit();
+    GameObject* point = GameObject::Create("bossPoint", &zone->gameObject());
+    point->transform().setPosition(player.transform().position() + Vector3{1.5f, 2.5f, 0});
+    bossControl* b = enemies.makeBoss(kind, *zone, point->transform());
+    if (!expect(b != nullptr, "no boss template")) return false;
+    b->PlayObject();
+    auto* rigged = dynamic_cast<skeletonBossControl*>(b);
+    auto* flower = dynamic_cast<bossFlowerControl*>(b);
+    const auto tinted = [&] {
+        if (rigged) return !(rigged->skeleton->color() == Color::white());
+        return flower && !(flower->head->color == Color::white());
+    };
+    std::set<bossControl::stat> done;
+    bool saved = true;
+    while (done.size() < 2) {
+        const bool casting = until(
+            *run.engine,
+            [&] {
+                const auto s = b->Stat();
+                return (s == bossControl::stat::skill0 || s == bossControl::stat::skill1) &&
+                       !done.contains(s);
+            },
+            80);
+        if (!expect(casting, "the boss never cast its skills")) return false;
+        const bossControl::stat skill = b->Stat();
+        run.seconds(skill == bossControl::stat::skill0 ? into0 : into1);
+        // The snowman steps aside so that both show, and the picture waits out a hit flash.
+        // (The flower is the tallest: its head stands high over its foot.)
+        player.transform().setPosition(b->transform().position() + Vector3{1.2f, flower ? -1.2f : -3.4f, 0});
+        frames(*run.engine, 1);
+        until(
+            *run.engine, [&] { return !tinted(); }, 0.4);
+        const std::string name =
+            std::string(EnumHelper::EnumToString(kind)) + "_" + std::string(statName(skill));
+        saved = out.save(*run.engine, name + ".png") && saved;
+        done.insert(skill);
+        // Back within the boss's reach of home, so that it comes for the snowman again.
+        player.transform().setPosition(b->HomePos() + Vector3{0, -3, 0});
+    }
+    return saved;
+}
+
+bool bosses(const Output& out) {
+    bool saved = bossSkills(out, Boss::boss_butterfly, 1.2f, 0.5f);
+    saved = bossSkills(out, Boss::boss_flower, 0.7f, 0.6f) && saved;
+    saved = bossSkills(out, Boss::boss_scarecrow, 1.1f, 1.4f) && saved;
+    saved = bossSkills(out, Boss::boss_owl, 0.75f, 0.6f) && saved;
+    return bossSkills(out, Boss::boss_bear, 1.0f, 0.5f) && saved;
+}
+
 struct Job {
     const char* name;
     bool (*draw)(const Output&);
@@ -430,6 +514,7 @@ const std::vector<Job> kJobs = {
     {"run_skills", skills},
     {"run_specials", specials},
     {"skin_invincible", invincibleAura},
+    {"bosses", bosses},
     {"run_pause", pause},
     {"run_revival", revival},
     {"run_result", result},
