@@ -2,6 +2,7 @@
 #include "ApiServer.h"
 
 #include "Crypto.h"
+#include "JsonInput.h"
 #include "Limits.h"
 #include "SqlConnection.h"
 #include "Validation.h"
@@ -106,8 +107,17 @@ void ApiServer::handle(const httplib::Request& req, httplib::Response& res, Call
         if (caller == Caller::Player) call.uid = authenticatePlayer(req, call.now());
         if (caller == Caller::Admin) authenticateAdmin(req);
         if (!req.body.empty()) {
-            call.body = nlohmann::json::parse(req.body, nullptr, false);
-            if (call.body.is_discarded()) badRequest("malformed_json", "the body is not valid JSON");
+            switch (parseJsonBody(req.body, call.body)) {
+            case BodyFault::None:
+                break;
+            case BodyFault::Encoding:
+                badRequest("invalid_encoding", "the body holds a NUL byte or is not valid UTF-8");
+            case BodyFault::TooDeep:
+                badRequest("nesting_too_deep", "the body nests arrays and objects deeper than " +
+                                                   std::to_string(limits::kJsonDepth) + " levels");
+            case BodyFault::Malformed:
+                badRequest("malformed_json", "the body is not valid JSON");
+            }
             call.hasBody = true;
         }
         nlohmann::json reply = handler(call);
@@ -125,10 +135,11 @@ void ApiServer::handle(const httplib::Request& req, httplib::Response& res, Call
 
 std::string ApiServer::authenticatePlayer(const httplib::Request& req, std::int64_t now) {
     const std::string header = req.get_header_value("Authorization");
-    const std::string prefix = "Bearer ";
     if (header.empty()) throw ApiError(401, "token_missing", "an Authorization: Bearer token is required");
-    if (header.rfind(prefix, 0) != 0) throw ApiError(401, "token_invalid", "the token is not valid");
-    const std::string token = header.substr(prefix.size());
+    // The scheme name is case-insensitive (RFC 9110, 11.1).
+    if (header.size() < 7 || !equalsIgnoringCase(std::string_view(header).substr(0, 7), "bearer "))
+        throw ApiError(401, "token_invalid", "the token is not valid");
+    const std::string token = header.substr(7);
     if (token.size() != 64 || !isToken(token, 64))
         throw ApiError(401, "token_invalid", "the token is not valid");
     auto found = store_.findToken(sha256Hex(token), now);
