@@ -10,6 +10,8 @@ namespace pellora::server::limits {
 
 inline constexpr std::size_t kBodyBytes = 256 * 1024;   // any request body
 inline constexpr std::size_t kJsonDepth = 32;           // nested arrays and objects in a body
+inline constexpr std::size_t kHeadBytes = 16 * 1024;    // request line and headers
+inline constexpr std::size_t kTargetBytes = 8 * 1024;   // the request URL
 inline constexpr std::size_t kRecordBytes = 256 * 1024; // one stored document, serialized
 inline constexpr std::size_t kPathDepth = 16;           // segments of a record path
 inline constexpr std::size_t kPathSegmentBytes = 128;   // one segment, decoded

@@ -10,7 +10,7 @@ namespace pellora::server {
 
 namespace {
 
-RecordPath pathOf(const httplib::Request& req) {
+RecordPath pathOf(const HttpRequest& req) {
     static const std::string prefix = "/v1/records/";
     std::string target = req.target.substr(0, req.target.find('?'));
     if (target.rfind(prefix, 0) != 0) badRequest("invalid_path", "bad record path");
