@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: play test setup bench format clean
+.PHONY: play test setup bench fuzz format clean
 
 play: setup
 	scripts/play
@@ -15,6 +15,11 @@ setup:
 
 bench: setup
 	scripts/bench
+
+# The server's request fuzz target under libFuzzer for FUZZ_RUNS inputs (clang).
+FUZZ_RUNS ?= 1000000
+fuzz: setup
+	server/fuzz/run-fuzz.sh build-fuzz $(FUZZ_RUNS)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

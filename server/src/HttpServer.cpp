@@ -31,7 +31,57 @@ namespace {
 constexpr std::size_t kDrainBytes = 4 * 1024 * 1024; // read and dropped after a refusal, at most
 constexpr int kDrainSec = 2;
 
+using RequestParser = http::request_parser<http::string_body>;
+
+void configure(RequestParser& parser, const HttpLimits& limits) {
+    parser.header_limit(static_cast<std::uint32_t>(limits.headBytes));
+    parser.body_limit(limits.bodyBytes);
+}
+
+// The request as the handlers see it; the body is moved out of `msg`.
+HttpRequest toRequest(http::request<http::string_body>& msg, const std::string& remote) {
+    HttpRequest req;
+    req.method = std::string(msg.method_string());
+    req.target = std::string(msg.target());
+    for (const auto& field : msg)
+        req.headers.emplace(std::string(field.name_string()), std::string(field.value()));
+    req.body = std::move(msg.body());
+    req.remote_addr = remote;
+    splitTarget(req);
+    return req;
+}
+
+// A read error as the outcome it stands for; Incomplete covers the ones nobody can be answered for
+// (a closed or reset connection, a deadline).
+ParseOutcome outcomeOf(beast::error_code ec) {
+    if (ec == http::error::header_limit) return ParseOutcome::HeadTooLarge;
+    if (ec == http::error::body_limit) return ParseOutcome::BodyTooLarge;
+    bool parseError = ec.category() == http::make_error_code(http::error::bad_target).category() &&
+                      ec != http::error::end_of_stream && ec != http::error::partial_message &&
+                      ec != http::error::need_more;
+    return parseError ? ParseOutcome::Unreadable : ParseOutcome::Incomplete;
+}
+
 } // namespace
+
+ParseOutcome parseRequest(std::string_view bytes, const HttpLimits& limits, HttpRequest& out) {
+    RequestParser parser;
+    configure(parser, limits);
+    parser.eager(true);
+    beast::error_code ec;
+    std::size_t used = parser.put(asio::buffer(bytes.data(), bytes.size()), ec);
+    while (!ec && used < bytes.size() && !parser.is_done()) {
+        std::size_t more = parser.put(asio::buffer(bytes.data() + used, bytes.size() - used), ec);
+        if (more == 0) break;
+        used += more;
+    }
+    if (ec) return outcomeOf(ec);
+    if (parser.is_header_done() && parser.get().target().size() > limits.targetBytes)
+        return ParseOutcome::TargetTooLong;
+    if (!parser.is_done()) return ParseOutcome::Incomplete;
+    out = toRequest(parser.get(), "");
+    return ParseOutcome::Complete;
+}
 
 struct HttpServer::Impl {
     Impl(HttpLimits l, RequestHandler h, RefusalReply r)
@@ -84,8 +134,7 @@ private:
 
     void readHead() {
         parser_.emplace();
-        parser_->header_limit(static_cast<std::uint32_t>(limits().headBytes));
-        parser_->body_limit(limits().bodyBytes);
+        configure(*parser_, limits());
         stream_.expires_after(seconds(limits().headTimeoutSec));
         http::async_read_header(
             stream_, buffer_, *parser_,
@@ -120,29 +169,22 @@ private:
     }
 
     void onReadError(beast::error_code ec) {
-        if (ec == http::error::header_limit)
+        switch (outcomeOf(ec)) {
+        case ParseOutcome::HeadTooLarge:
             return refuse(431, "head_too_large", "the request line and headers are over 16 KiB");
-        if (ec == http::error::body_limit)
+        case ParseOutcome::BodyTooLarge:
             return refuse(413, "body_too_large", "the request body is too large");
-        // A deadline, a closed or reset connection: there is nobody to answer.
-        bool unreadable = ec.category() == http::make_error_code(http::error::bad_target).category() &&
-                          ec != http::error::end_of_stream && ec != http::error::partial_message;
-        if (!unreadable) return close();
-        refuse(400, "bad_request", "the request could not be read");
+        case ParseOutcome::Unreadable:
+            return refuse(400, "bad_request", "the request could not be read");
+        default:
+            return close(); // a deadline, a closed or reset connection: nobody to answer
+        }
     }
 
     void dispatch() {
         stream_.expires_never();
-        auto& msg = parser_->get();
-        HttpRequest req;
-        req.method = std::string(msg.method_string());
-        req.target = std::string(msg.target());
-        for (const auto& field : msg)
-            req.headers.emplace(std::string(field.name_string()), std::string(field.value()));
-        req.body = std::move(msg.body());
-        req.remote_addr = remote_;
-        splitTarget(req);
-        keepAlive_ = msg.keep_alive();
+        keepAlive_ = parser_->get().keep_alive();
+        HttpRequest req = toRequest(parser_->get(), remote_);
         parser_.reset();
         server_.handler(std::move(req), [self = shared_from_this()](HttpReply reply) {
             asio::post(self->stream_.get_executor(),
@@ -198,7 +240,7 @@ private:
     asio::steady_timer idle_;
     HttpServer::Impl& server_;
     beast::flat_buffer buffer_;
-    std::optional<http::request_parser<http::string_body>> parser_;
+    std::optional<RequestParser> parser_;
     std::optional<http::response<http::string_body>> reply_;
     std::optional<http::response<http::empty_body>> continue_;
     std::string remote_;

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,14 @@ using RequestHandler = std::function<void(HttpRequest&&, ReplySender)>;
 // The reply for a refusal of the HTTP layer: status plus the API's error code and message.
 using RefusalReply =
     std::function<HttpReply(int status, const std::string& code, const std::string& message)>;
+
+// What reading one request from a byte string came to (see parseRequest).
+enum class ParseOutcome { Complete, Incomplete, HeadTooLarge, BodyTooLarge, TargetTooLong, Unreadable };
+
+// Reads one request from `bytes` with the parser settings and limits of a connection and, when it
+// is complete, fills `out` as a connection would. The fuzz target drives the request parsing
+// through this.
+ParseOutcome parseRequest(std::string_view bytes, const HttpLimits& limits, HttpRequest& out);
 
 class HttpServer {
 public:
