@@ -5,7 +5,8 @@
 // concurrent clients and the latency each client saw. The game mix sends, in turn, a score record,
 // the top-28 list, the own rank and an access event, each from that thread's own account, against
 // a board pre-filled with --populate accounts. The static mode fetches one URL (the nginx
-// reference). Runs are bounded by --duration and by --max-requests per connection.
+// reference). Runs are bounded by --duration and by --max-requests per connection. --port takes a
+// comma-separated list to spread the connections over several server instances.
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -25,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Options {
     std::string host = "127.0.0.1";
-    int port = 8080;
+    std::vector<int> ports{8080}; // connections take them in turn (several server instances)
     int connections = 64;
     double duration = 10;
     long maxRequests = 1'000'000;
@@ -70,7 +71,7 @@ void populate(const Options& o) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 16; ++t)
         threads.emplace_back([&, t] {
-            httplib::Client c(o.host, o.port);
+            httplib::Client c(o.host, o.ports[0]);
             c.set_keep_alive(true);
             c.set_tcp_nodelay(true);
             std::mt19937 rng(static_cast<unsigned>(t));
@@ -97,9 +98,14 @@ bool parse(int argc, char** argv, Options& o) {
         std::string k = argv[i], v = argv[i + 1];
         if (k == "--host")
             o.host = v;
-        else if (k == "--port")
-            o.port = std::stoi(v);
-        else if (k == "--connections")
+        else if (k == "--port") {
+            o.ports.clear();
+            for (std::size_t at = 0; at <= v.size();) {
+                auto comma = v.find(',', at);
+                o.ports.push_back(std::stoi(v.substr(at, comma - at)));
+                at = comma == std::string::npos ? v.size() + 1 : comma + 1;
+            }
+        } else if (k == "--connections")
             o.connections = std::stoi(v);
         else if (k == "--duration")
             o.duration = std::stod(v);
@@ -127,7 +133,7 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: pellora-loadgen [--host H] [--port N] [--connections N] [--duration SEC] "
+                     "usage: pellora-loadgen [--host H] [--port N[,N...]] [--connections N] [--duration SEC] "
                      "[--max-requests N] [--mode game|static] [--path URL_PATH] [--board CODE] "
                      "[--populate N] [--dump-top FILE]\n");
         return 2;
@@ -140,13 +146,13 @@ int main(int argc, char** argv) {
         std::vector<std::thread> threads;
         for (int i = 0; i < o.connections; ++i)
             threads.emplace_back([&, i] {
-                httplib::Client c(o.host, o.port);
+                httplib::Client c(o.host, o.ports[static_cast<std::size_t>(i) % o.ports.size()]);
                 accounts[static_cast<std::size_t>(i)] = signIn(c, "loadgen-" + std::to_string(i));
             });
         for (auto& t : threads)
             t.join();
         if (!o.dumpTop.empty()) {
-            httplib::Client c(o.host, o.port);
+            httplib::Client c(o.host, o.ports[0]);
             auto r = c.Get("/v1/leaderboards/" + o.board + "?limit=28", bearer(accounts[0].token));
             if (r) std::ofstream(o.dumpTop) << r->body;
         }
@@ -160,7 +166,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < o.connections; ++i)
         threads.emplace_back([&, i] {
             auto idx = static_cast<std::size_t>(i);
-            httplib::Client c(o.host, o.port);
+            httplib::Client c(o.host, o.ports[idx % o.ports.size()]);
             c.set_keep_alive(true);
             c.set_tcp_nodelay(true);
             c.set_read_timeout(30);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Load benchmark of pellora-server: the game mix (score record, top-28 list, own rank, access
-# event) at 64 connections against SQLite and PostgreSQL, and nginx serving a static JSON file of
-# the size of a top-28 reply as the reference. Everything listens on 127.0.0.1 only and is stopped
-# by its process id when the script ends.
+# event) at 64 connections against one server on SQLite and two servers on one PostgreSQL (the
+# connections alternate between them), and nginx serving a static JSON file of the size of a
+# top-28 reply as the reference. Everything listens on 127.0.0.1 only and is stopped by its
+# process id when the script ends. nginx is installed (Debian package) when it is missing.
 #
 #   server/bench/run-load.sh BUILD_SERVER_DIR [DURATION_SEC] [CONNECTIONS]
 #
@@ -40,24 +41,38 @@ wait_port() {
     return 1
 }
 
-# The sign-in hash is a setting; filling the board with accounts need not pay for it.
-echo '{"kdf_iterations": 1000}' >"$work/settings.json"
+if ! command -v nginx >/dev/null; then
+    sudo=()
+    [[ $(id -u) == 0 ]] || sudo=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends nginx >/dev/null
+fi
 
-run_server() { # $1 = label, $2 = --db value
-    local port pid
-    port=$(free_port)
-    "$bin/pellora-server" --settings "$work/settings.json" --db "$2" --port "$port" >"$work/$1.log" 2>&1 &
-    pid=$!
-    pids+=("$pid")
-    wait_port "$port"
-    echo "== pellora-server, $1, $connections connections, ${duration}s"
-    "$bin/pellora-loadgen" --port "$port" --connections "$connections" --duration "$duration" \
+# The sign-in hash is a setting; filling the board with accounts need not pay for it. The load
+# generator is one address whose 64 accounts each send a score every fourth request, far past
+# what a player sends, so the rate limits are off here.
+echo '{"kdf_iterations": 1000, "signin_per_sec": 0, "writes_per_sec": 0}' >"$work/settings.json"
+
+run_server() { # $1 = label, $2 = --db value, $3 = number of instances
+    local ports=() started=() port pid i
+    for ((i = 0; i < ${3:-1}; i++)); do
+        port=$(free_port)
+        "$bin/pellora-server" --settings "$work/settings.json" --db "$2" --port "$port" >"$work/$1-$i.log" 2>&1 &
+        pid=$!
+        pids+=("$pid")
+        started+=("$pid")
+        wait_port "$port"
+        ports+=("$port")
+    done
+    local list
+    list=$(IFS=,; echo "${ports[*]}")
+    echo "== pellora-server, $1, ${#ports[@]} instance(s), $connections connections, ${duration}s"
+    "$bin/pellora-loadgen" --port "$list" --connections "$connections" --duration "$duration" \
         --populate 1000 --dump-top "$work/top.json" || echo "(the run above had errors)"
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
+    for pid in "${started[@]}"; do kill "$pid"; done
+    for pid in "${started[@]}"; do wait "$pid" 2>/dev/null || true; done
 }
 
-run_server sqlite "$work/bench.db"
+run_server sqlite "$work/bench.db" 1
 
 # PostgreSQL: a throwaway cluster on loopback (run as nobody when we are root).
 runas=""
@@ -75,7 +90,7 @@ if [[ -n "$pgbin" && -x "$pgbin/initdb" ]]; then
     ${runas} "$pgbin/initdb" --no-sync -A trust -U pellora -E UTF8 --no-locale -D "$pgdata" >/dev/null
     ${runas} "$pgbin/pg_ctl" -D "$pgdata" -l "$pgdir/log" -w \
         -o "-c listen_addresses=127.0.0.1 -p $pgport -k $pgdir -c max_connections=200" start >/dev/null
-    run_server postgresql "postgresql://pellora@127.0.0.1:$pgport/postgres"
+    run_server postgresql "postgresql://pellora@127.0.0.1:$pgport/postgres" 2
 else
     echo "== PostgreSQL binaries not found: the PostgreSQL run is left out" >&2
 fi

@@ -112,8 +112,9 @@ void ApiServer::route(const std::string& method, const std::string& pattern, Cal
 void ApiServer::routeOn(Lane lane, const std::string& method, const std::string& pattern, Caller caller,
                         Handler handler) {
     static const std::regex group(R"(\([^)]*\))");
-    routes_.push_back(Route{method, std::regex(pattern), std::regex_replace(pattern, group, "*"), caller,
-                            lane, std::move(handler)});
+    std::string prefix = pattern.substr(0, pattern.find_first_of("([.*+?\\^$|{"));
+    routes_.push_back(Route{method, std::regex(pattern), std::regex_replace(pattern, group, "*"),
+                            std::move(prefix), caller, lane, std::move(handler)});
 }
 
 // ---- Dispatch and the request wrapper ----------------------------------------------------------
@@ -124,7 +125,8 @@ void ApiServer::dispatch(HttpRequest&& incoming, ReplySender send) {
     auto req = std::make_shared<HttpRequest>(std::move(incoming));
     const Route* found = nullptr;
     for (const auto& r : routes_)
-        if (r.method == req->method && std::regex_match(req->path, req->matches, r.pattern)) {
+        if (r.method == req->method && req->path.starts_with(r.prefix) &&
+            std::regex_match(req->path, req->matches, r.pattern)) {
             found = &r;
             break;
         }

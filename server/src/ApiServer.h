@@ -58,7 +58,8 @@ private:
     struct Route {
         std::string method;
         std::regex pattern;
-        std::string name; // the pattern with its groups shown as "*", for the access log
+        std::string name;   // the pattern with its groups shown as "*", for the access log
+        std::string prefix; // the pattern's literal start: most routes are ruled out by it alone
         Caller caller;
         Lane lane;
         Handler handler;

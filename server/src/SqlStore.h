@@ -20,6 +20,7 @@
 #include "ConnectionPool.h"
 #include "LeaderboardIndex.h"
 #include "Store.h"
+#include "TokenCache.h"
 
 #include <atomic>
 #include <memory>
@@ -97,6 +98,7 @@ private:
     ConnectionPool::Factory factory_;
     ConnectionPool pool_;
     LeaderboardIndex index_;
+    TokenCache tokens_;
     std::atomic<bool> stopping_{false};
     std::thread feed_;
     // SQLite has one writer at a time; queueing writers here keeps them out of SQLite's
