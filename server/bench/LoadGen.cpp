@@ -5,7 +5,8 @@
 // concurrent clients and the latency each client saw. The game mix sends, in turn, a score record,
 // the top-28 list, the own rank and an access event, each from that thread's own account, against
 // a board pre-filled with --populate accounts. The static mode fetches one URL (the nginx
-// reference). Runs are bounded by --duration and by --max-requests per connection. --port takes a
+// reference). The signin mode signs in a new device with every request (a sign-in flood, to run
+// beside a game-mix run). Runs are bounded by --duration and by --max-requests per connection. --port takes a
 // comma-separated list to spread the connections over several server instances.
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -30,7 +31,7 @@ struct Options {
     int connections = 64;
     double duration = 10;
     long maxRequests = 1'000'000;
-    std::string mode = "game"; // game | static
+    std::string mode = "game"; // game | static | signin
     std::string path = "/top.json";
     std::string board = "Pellora-RANK-A01270B3-7AFED569";
     int populate = 1000;
@@ -124,7 +125,7 @@ bool parse(int argc, char** argv, Options& o) {
         else
             return false;
     }
-    return (argc % 2) == 1 && (o.mode == "game" || o.mode == "static");
+    return (argc % 2) == 1 && (o.mode == "game" || o.mode == "static" || o.mode == "signin");
 }
 
 } // namespace
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
                      "usage: pellora-loadgen [--host H] [--port N[,N...]] [--connections N] [--duration SEC] "
-                     "[--max-requests N] [--mode game|static] [--path URL_PATH] [--board CODE] "
+                     "[--max-requests N] [--mode game|static|signin] [--path URL_PATH] [--board CODE] "
                      "[--populate N] [--dump-top FILE]\n");
         return 2;
     }
@@ -182,6 +183,13 @@ int main(int argc, char** argv) {
                 httplib::Result r{nullptr, httplib::Error::Unknown};
                 if (o.mode == "static") {
                     r = c.Get(o.path);
+                } else if (o.mode == "signin") {
+                    std::string device = "flood-" + std::to_string(i) + "-" + std::to_string(n);
+                    r = c.Post(
+                        "/v1/auth/signin",
+                        nlohmann::json{{"device_id", device}, {"device_secret", "flood-secret-" + device}}
+                            .dump(),
+                        "application/json");
                 } else {
                     switch ((n + i) % 4) {
                     case 0:

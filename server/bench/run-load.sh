@@ -127,3 +127,25 @@ echo "== nginx, static $(stat -c %s "$work/top.json")-byte JSON, $connections co
 "$bin/pellora-loadgen" --port "$nport" --mode static --path /top.json --connections "$connections" --duration "$duration" ||
     echo "(the run above had errors)"
 echo "== machine: $(nproc) cores, $(uname -r)"
+
+# A sign-in flood beside signed-in players: one SQLite server with the default key-derivation cost,
+# the game mix alone, then the game mix again while 64 more connections sign in new devices.
+floodport=$(free_port)
+echo '{"signin_per_sec": 0, "writes_per_sec": 0}' >"$work/flood.json"
+"$bin/pellora-server" --settings "$work/flood.json" --db "$work/flood.db" --port "$floodport" >"$work/flood.log" 2>&1 &
+floodpid=$!
+pids+=("$floodpid")
+wait_port "$floodport"
+echo "== pellora-server, sqlite, default key derivation: game mix alone, $connections connections, ${duration}s"
+"$bin/pellora-loadgen" --port "$floodport" --connections "$connections" --duration "$duration" --populate 0 ||
+    echo "(the run above had errors)"
+echo "== the same game mix while $connections connections sign in new devices"
+"$bin/pellora-loadgen" --port "$floodport" --mode signin --connections "$connections" --duration "$((duration + 4))" \
+    >"$work/flood-signin.json" &
+floodgen=$!
+sleep 2
+"$bin/pellora-loadgen" --port "$floodport" --connections "$connections" --duration "$duration" --populate 0 ||
+    echo "(the run above had errors)"
+wait "$floodgen" || true
+echo "== the sign-in flood itself"
+cat "$work/flood-signin.json"

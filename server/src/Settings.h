@@ -27,7 +27,7 @@ struct Settings {
     std::string sqliteSync = "FULL";
 
     // The HTTP layer.
-    int ioThreads = 2;  // threads running connection I/O
+    int ioThreads = 4;  // threads running connection I/O (and the in-memory leaderboard reads)
     int kdfThreads = 2; // sign-in workers (the secret's key derivation runs there, apart)
     int idleTimeoutSec = 60;
     int headTimeoutSec = 10;
