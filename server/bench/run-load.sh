@@ -23,13 +23,27 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A loopback port nothing listens on.
+# A loopback port nothing listens on, below the range the kernel hands out to outgoing connections.
 free_port() {
     local p
     while :; do
-        p=$((20000 + RANDOM % 40000))
+        p=$((10000 + RANDOM % 20000))
         (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null || { echo "$p"; return; }
     done
+}
+
+# The port a pellora-server started with --port 0 names on its first line.
+listening_port() {
+    for _ in $(seq 1 200); do
+        if grep -q "listening on" "$1" 2>/dev/null; then
+            sed -n 's/.*listening on [^ ]*:\([0-9]*\) .*/\1/p' "$1" | head -1
+            return 0
+        fi
+        sleep 0.05
+    done
+    cat "$1" >&2
+    echo "the server did not start" >&2
+    exit 1
 }
 
 wait_port() {
@@ -55,12 +69,11 @@ echo '{"kdf_iterations": 1000, "signin_per_sec": 0, "writes_per_sec": 0}' >"$wor
 run_server() { # $1 = label, $2 = --db value, $3 = number of instances
     local ports=() started=() port pid i
     for ((i = 0; i < ${3:-1}; i++)); do
-        port=$(free_port)
-        "$bin/pellora-server" --settings "$work/settings.json" --db "$2" --port "$port" >"$work/$1-$i.log" 2>&1 &
+        "$bin/pellora-server" --settings "$work/settings.json" --db "$2" --port 0 >"$work/$1-$i.log" 2>&1 &
         pid=$!
         pids+=("$pid")
         started+=("$pid")
-        wait_port "$port"
+        port=$(listening_port "$work/$1-$i.log")
         ports+=("$port")
     done
     local list
@@ -130,12 +143,10 @@ echo "== machine: $(nproc) cores, $(uname -r)"
 
 # A sign-in flood beside signed-in players: one SQLite server with the default key-derivation cost,
 # the game mix alone, then the game mix again while 64 more connections sign in new devices.
-floodport=$(free_port)
 echo '{"signin_per_sec": 0, "writes_per_sec": 0}' >"$work/flood.json"
-"$bin/pellora-server" --settings "$work/flood.json" --db "$work/flood.db" --port "$floodport" >"$work/flood.log" 2>&1 &
-floodpid=$!
-pids+=("$floodpid")
-wait_port "$floodport"
+"$bin/pellora-server" --settings "$work/flood.json" --db "$work/flood.db" --port 0 >"$work/flood.log" 2>&1 &
+pids+=("$!")
+floodport=$(listening_port "$work/flood.log")
 echo "== pellora-server, sqlite, default key derivation: game mix alone, $connections connections, ${duration}s"
 "$bin/pellora-loadgen" --port "$floodport" --connections "$connections" --duration "$duration" --populate 0 ||
     echo "(the run above had errors)"
