@@ -202,6 +202,7 @@ TEST_F(HostileInputTest, OversizedBodiesStopAtTheLimitAndMemoryStaysBounded) {
     for (int s : statuses)
         EXPECT_EQ(s, 413);
     long peak = server_->peakRssKib();
+    RecordProperty("peak_rss_kib", std::to_string(peak));
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, kPeakRssBoundKib) << "peak resident memory " << peak << " KiB";
     expectIntact();
@@ -224,6 +225,7 @@ TEST_F(HostileInputTest, HealthStaysFastWhileIdleAndSlowConnectionsAreHeld) {
     EXPECT_LT(healthMedianMs(), 100.0);
     EXPECT_EQ(request(port_, "GET", rec_, "", me_.token).status, 200);
     long peak = server_->peakRssKib();
+    RecordProperty("peak_rss_kib", std::to_string(peak));
     EXPECT_LT(peak, kPeakRssBoundKib) << "peak resident memory " << peak << " KiB";
     for (int fd : held)
         ::close(fd);
