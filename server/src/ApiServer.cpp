@@ -58,6 +58,15 @@ std::shared_ptr<spdlog::logger> openAccessLog(const std::string& where) {
     return log;
 }
 
+// The bearer token of a request, or empty when the header has none of the right form.
+std::string bearerToken(const HttpRequest& req) {
+    const std::string header = req.get_header_value("Authorization");
+    // The scheme name is case-insensitive (RFC 9110, 11.1).
+    if (header.size() < 7 || !equalsIgnoringCase(std::string_view(header).substr(0, 7), "bearer ")) return {};
+    std::string token = header.substr(7);
+    return token.size() == 64 && isToken(token, 64) ? token : std::string();
+}
+
 } // namespace
 
 std::int64_t systemMicros() {
@@ -134,7 +143,9 @@ void ApiServer::dispatch(HttpRequest&& incoming, ReplySender send) {
         logAccess(*req, "-", "", 404, start);
         return send(errorReply(404, "unknown_path", "no such endpoint"));
     }
-    if (found->lane == Lane::IoThread) {
+    bool fromMemory = found->lane == Lane::IoThread &&
+                      (found->caller != Caller::Player || tokenCached(*req, clock_() / 1'000'000));
+    if (fromMemory) {
         std::string account;
         HttpReply reply = handle(*req, *found, account);
         logAccess(*req, found->name, account, reply.status, start);
@@ -202,19 +213,23 @@ void ApiServer::logAccess(const HttpRequest& req, const std::string& route, cons
                      systemMicros() - startMicros);
 }
 
+bool ApiServer::tokenCached(const HttpRequest& req, std::int64_t now) {
+    std::string token = bearerToken(req);
+    return !token.empty() && tokens_.find(sha256Hex(token), now).has_value();
+}
+
 std::string ApiServer::authenticatePlayer(const HttpRequest& req, std::int64_t now) {
-    const std::string header = req.get_header_value("Authorization");
-    if (header.empty()) throw ApiError(401, "token_missing", "an Authorization: Bearer token is required");
-    // The scheme name is case-insensitive (RFC 9110, 11.1).
-    if (header.size() < 7 || !equalsIgnoringCase(std::string_view(header).substr(0, 7), "bearer "))
-        throw ApiError(401, "token_invalid", "the token is not valid");
-    const std::string token = header.substr(7);
-    if (token.size() != 64 || !isToken(token, 64))
-        throw ApiError(401, "token_invalid", "the token is not valid");
-    auto found = store_.findToken(sha256Hex(token), now);
+    if (req.get_header_value("Authorization").empty())
+        throw ApiError(401, "token_missing", "an Authorization: Bearer token is required");
+    const std::string token = bearerToken(req);
+    if (token.empty()) throw ApiError(401, "token_invalid", "the token is not valid");
+    const std::string hash = sha256Hex(token);
+    if (auto uid = tokens_.find(hash, now)) return *uid;
+    auto found = store_.findToken(hash, now);
     if (found.state == TokenState::Expired)
         throw ApiError(401, "token_expired", "the token has expired; sign in again");
     if (found.state != TokenState::Valid) throw ApiError(401, "token_invalid", "the token is not valid");
+    tokens_.add(hash, found.uid, found.expiresAt);
     return found.uid;
 }
 

@@ -10,7 +10,10 @@
 // fast whatever the workers are doing) and refuse a sign-in over its address's rate; everything
 // else runs on the request workers (Settings::threads), and sign-in on workers of its own
 // (Settings::kdfThreads), since its key derivation is CPU work that must not delay signed-in
-// players. Idle connections hold no thread at all. One access-log line is written per request.
+// players. Routes answered from memory (the leaderboard reads) run on the I/O threads too, as long
+// as their token is in the token cache; one that is not goes to the workers, so an I/O thread
+// never waits on the database. Idle connections hold no thread at all. One access-log line is
+// written per request.
 #pragma once
 
 #include "ApiCall.h"
@@ -18,6 +21,7 @@
 #include "RateLimiter.h"
 #include "Settings.h"
 #include "Store.h"
+#include "TokenCache.h"
 #include "WorkerPool.h"
 
 #include <functional>
@@ -77,6 +81,8 @@ private:
                    std::int64_t startMicros) const;
 
     std::string authenticatePlayer(const HttpRequest& req, std::int64_t now);
+    // True when the request's token is in the cache, so checking it needs no database.
+    bool tokenCached(const HttpRequest& req, std::int64_t now);
     void authenticateAdmin(const HttpRequest& req) const;
 
     void addAuthRoutes();
@@ -92,6 +98,7 @@ private:
     std::vector<Route> routes_;
     RateLimiter signinLimit_;
     RateLimiter writeLimit_;
+    TokenCache tokens_;
     std::shared_ptr<spdlog::logger> accessLog_;
     HttpServer http_;
     // Declared last so they are joined first: their jobs reply through http_.

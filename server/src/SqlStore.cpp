@@ -97,13 +97,11 @@ void SqlStore::addToken(const std::string& tokenHash, const std::string& uid, st
 }
 
 TokenLookup SqlStore::findToken(const std::string& tokenHash, std::int64_t now) {
-    if (auto uid = tokens_.find(tokenHash, now)) return TokenLookup{TokenState::Valid, *uid};
     return transact(false, [&](Tx& tx) {
         auto r = tx.conn.run("SELECT uid, expires_at FROM tokens WHERE token_hash = ?", {tokenHash});
         if (r.empty()) return TokenLookup{TokenState::Unknown, {}};
         if (r.integer(0, 1) <= now) return TokenLookup{TokenState::Expired, {}};
-        tokens_.add(tokenHash, r.text(0, 0), r.integer(0, 1));
-        return TokenLookup{TokenState::Valid, r.text(0, 0)};
+        return TokenLookup{TokenState::Valid, r.text(0, 0), r.integer(0, 1)};
     });
 }
 

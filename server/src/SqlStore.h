@@ -20,7 +20,6 @@
 #include "ConnectionPool.h"
 #include "LeaderboardIndex.h"
 #include "Store.h"
-#include "TokenCache.h"
 
 #include <atomic>
 #include <memory>
@@ -98,7 +97,6 @@ private:
     ConnectionPool::Factory factory_;
     ConnectionPool pool_;
     LeaderboardIndex index_;
-    TokenCache tokens_;
     std::atomic<bool> stopping_{false};
     std::thread feed_;
     // SQLite has one writer at a time; queueing writers here keeps them out of SQLite's
