@@ -1,10 +1,16 @@
 # The two commands of the quick start, and a few for developers.
-BUILD ?= build
-JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+#   make play | test | bench | screens [BUILD=dir] [JOBS=n]
+# Every command builds in BUILD and uses that same folder, so `make test BUILD=dir` builds and tests dir.
+BUILD ?= $(or $(PELLORA_BUILD_DIR),build)
+JOBS ?= $(or $(PELLORA_JOBS),$(shell nproc 2>/dev/null || echo 2))
+export PELLORA_BUILD_DIR := $(BUILD)
+export PELLORA_JOBS := $(JOBS)
 
-.PHONY: play test setup bench fuzz format clean
+.PHONY: play test setup bench screens fuzz format clean
 
-play: setup
+# Builds only what it starts (the game and the local server), so the first window comes quickly.
+play:
+	scripts/setup pellora_play
 	scripts/play
 
 test: setup
@@ -15,6 +21,10 @@ setup:
 
 bench: setup
 	scripts/bench
+
+# Draws docs/screens again (scripts/screens).
+screens:
+	scripts/screens
 
 # The server's request fuzz target under libFuzzer for FUZZ_RUNS inputs (clang).
 FUZZ_RUNS ?= 1000000

@@ -18,7 +18,10 @@ namespace pellora::server {
 namespace {
 
 HttpReply jsonReply(int status, const nlohmann::json& body) {
-    return HttpReply{status, body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), {}};
+    HttpReply reply;
+    reply.status = status;
+    reply.body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return reply;
 }
 
 HttpReply errorReply(int status, const std::string& code, const std::string& message) {
@@ -94,6 +97,8 @@ ApiServer::ApiServer(Store& store, Settings settings, MicrosClock clock)
     addMailRoutes();
     addRecordRoutes();
     addAdminRoutes();
+    addConsoleRoutes();
+    addConsoleAssets();
 }
 
 ApiServer::~ApiServer() {
@@ -122,8 +127,15 @@ void ApiServer::routeOn(Lane lane, const std::string& method, const std::string&
                         Handler handler) {
     static const std::regex group(R"(\([^)]*\))");
     std::string prefix = pattern.substr(0, pattern.find_first_of("([.*+?\\^$|{"));
+    handler = counted(pattern, caller, std::move(handler));
     routes_.push_back(Route{method, std::regex(pattern), std::regex_replace(pattern, group, "*"),
-                            std::move(prefix), caller, lane, std::move(handler)});
+                            std::move(prefix), caller, lane, std::move(handler), nullptr});
+}
+
+void ApiServer::rawRoute(const std::string& method, const std::string& pattern, RawHandler handler) {
+    std::string prefix = pattern.substr(0, pattern.find_first_of("([.*+?\\^$|{"));
+    routes_.push_back(Route{method, std::regex(pattern), pattern, std::move(prefix), Caller::Anyone,
+                            Lane::IoThread, nullptr, std::move(handler)});
 }
 
 // ---- Dispatch and the request wrapper ----------------------------------------------------------
@@ -167,6 +179,7 @@ void ApiServer::dispatch(HttpRequest&& incoming, ReplySender send) {
 }
 
 HttpReply ApiServer::handle(HttpRequest& req, const Route& route, std::string& account) {
+    if (route.raw) return route.raw(req);
     ApiCall call(req);
     call.nowMicros = clock_();
     try {

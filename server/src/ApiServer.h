@@ -19,6 +19,7 @@
 #include "ApiCall.h"
 #include "HttpServer.h"
 #include "RateLimiter.h"
+#include "RequestStats.h"
 #include "Settings.h"
 #include "Store.h"
 #include "TokenCache.h"
@@ -56,6 +57,8 @@ public:
 private:
     enum class Caller { Anyone, Player, Admin };
     using Handler = std::function<nlohmann::json(ApiCall&)>;
+    // A reply that is not JSON (the console's files), formed whole from the request; no caller check.
+    using RawHandler = std::function<HttpReply(const HttpRequest&)>;
     // Where a route's handler runs (see the header comment).
     enum class Lane { IoThread, Workers, SignIn };
 
@@ -67,11 +70,14 @@ private:
         Caller caller;
         Lane lane;
         Handler handler;
+        RawHandler raw; // set instead of `handler` for a raw route
     };
 
     void route(const std::string& method, const std::string& pattern, Caller caller, Handler handler);
     void routeOn(Lane lane, const std::string& method, const std::string& pattern, Caller caller,
                  Handler handler);
+    // A raw route, answered on the I/O threads: its handler must not block.
+    void rawRoute(const std::string& method, const std::string& pattern, RawHandler handler);
 
     // On an I/O thread: finds the route and sends the request to its lane.
     void dispatch(HttpRequest&& req, ReplySender send);
@@ -90,6 +96,10 @@ private:
     void addMailRoutes();
     void addRecordRoutes();
     void addAdminRoutes();
+    void addConsoleRoutes();
+    void addConsoleAssets();
+    // Counts the game's requests and their errors for the console's overview.
+    Handler counted(const std::string& pattern, Caller caller, Handler handler);
 
     Store& store_;
     Settings settings_;
@@ -101,6 +111,7 @@ private:
     TokenCache tokens_;
     std::shared_ptr<spdlog::logger> accessLog_;
     HttpServer http_;
+    RequestStats stats_{systemMicros() / 1'000'000};
     // Declared last so they are joined first: their jobs reply through http_.
     std::unique_ptr<WorkerPool> workers_;
     std::unique_ptr<WorkerPool> signinWorkers_;

@@ -128,6 +128,7 @@ void ApiServer::addGameRoutes() {
     route("GET", "/v1/notices", Caller::Player, [this](ApiCall& call) {
         std::int64_t after = call.query("after", 0, INT64_MAX, 0);
         std::int64_t limit = call.query("limit", 1, 100, 50);
+        store_.publishDueNotices(call.now());
         nlohmann::json list = nlohmann::json::array();
         std::int64_t last = after;
         for (const auto& n : store_.notices(after, limit)) {

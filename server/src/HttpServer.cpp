@@ -200,7 +200,7 @@ private:
 
     void write(HttpReply reply) {
         reply_.emplace(static_cast<http::status>(reply.status), 11);
-        reply_->set(http::field::content_type, "application/json");
+        reply_->set(http::field::content_type, reply.contentType);
         for (const auto& [name, value] : reply.headers)
             reply_->set(name, value);
         reply_->keep_alive(keepAlive_);

@@ -41,7 +41,8 @@ struct HttpLimits {
 
 struct HttpReply {
     int status = 200;
-    std::string body; // JSON text
+    std::string body; // JSON text, unless contentType says otherwise
+    std::string contentType = "application/json";
     std::vector<std::pair<std::string, std::string>> headers;
 };
 

@@ -100,6 +100,20 @@ CREATE TABLE notices (
     created_at BIGINT NOT NULL
 );
 )",
+        // 2: the operator console: scheduled notices and the indexes of its counts and lookups.
+        R"(
+CREATE TABLE scheduled_notices (
+    id {ID},
+    title TEXT NOT NULL,
+    body TEXT NOT NULL,
+    publish_at BIGINT NOT NULL,
+    created_at BIGINT NOT NULL
+);
+CREATE INDEX scheduled_notices_by_time ON scheduled_notices(publish_at);
+CREATE INDEX accounts_by_created ON accounts(created_at);
+CREATE INDEX accounts_by_access ON accounts(last_access);
+CREATE INDEX coupon_redemptions_by_uid ON coupon_redemptions(uid, redeemed_at);
+)",
     };
     return list;
 }

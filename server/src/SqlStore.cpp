@@ -3,11 +3,15 @@
 
 #include "Limits.h"
 #include "Migrations.h"
+
+#if PELLORA_POSTGRES
 #include "PgConnection.h"
+#endif
 
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <thread>
 
@@ -20,6 +24,10 @@ constexpr int kAttempts = 8;
 // The last access time is only written when it is older than this, so the frequent access
 // event stays a read for most requests.
 constexpr std::int64_t kAccessWriteInterval = 60;
+
+ScoreEntry scoreFrom(const SqlResult& r, std::size_t row, std::int64_t rank) {
+    return ScoreEntry{rank, r.text(row, 0), r.text(row, 1), r.integer(row, 2), r.text(row, 3)};
+}
 
 } // namespace
 
@@ -301,6 +309,7 @@ void SqlStore::notifyChange(Tx& tx, const std::string& payload) {
 }
 
 void SqlStore::followChanges() {
+#if PELLORA_POSTGRES
     while (!stopping_) {
         try {
             auto conn = factory_();
@@ -324,6 +333,7 @@ void SqlStore::followChanges() {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }
+#endif
 }
 
 // ---- Mailbox ------------------------------------------------------------------------------------
@@ -473,6 +483,241 @@ std::vector<Notice> SqlStore::notices(std::int64_t afterId, std::int64_t limit) 
         for (std::size_t i = 0; i < r.rows.size(); ++i)
             out.push_back(Notice{r.integer(i, 0), r.text(i, 1), r.text(i, 2), r.integer(i, 3)});
         return out;
+    });
+}
+
+// ---- Operator console ---------------------------------------------------------------------------
+//
+// The console's lists are paged here with LIMIT/OFFSET and a COUNT of the same rows: the operator
+// pages through hundreds, not millions, and an offset lets a page be reached by its number (the
+// leaderboard page of rank 500). Each page and its total are read in one transaction, so they
+// agree with each other.
+
+namespace {
+
+// `%part%` for LIKE, with the pattern characters of `part` taken literally.
+std::string containsPattern(const std::string& part) {
+    std::string out = "%";
+    for (char c : part) {
+        if (c == '%' || c == '_' || c == '\\') out += '\\';
+        out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out + "%";
+}
+
+AccountSummary accountFrom(const SqlResult& r, std::size_t row) {
+    return AccountSummary{r.text(row, 0), r.text(row, 1), r.text(row, 2), r.integer(row, 3),
+                          r.integer(row, 4)};
+}
+
+Coupon couponFrom(const SqlResult& r, std::size_t i) {
+    return Coupon{r.text(i, 0),    r.text(i, 1),    r.integer(i, 2), r.integer(i, 3),
+                  r.integer(i, 4), r.integer(i, 5), r.integer(i, 6)};
+}
+
+} // namespace
+
+AccountCounts SqlStore::accountCounts(std::int64_t now) {
+    return transact(false, [&](Tx& tx) {
+        auto count = [&](const char* where, std::int64_t since) {
+            return tx.conn.run(std::string("SELECT COUNT(*) FROM accounts WHERE ") + where, {since})
+                .integer(0, 0);
+        };
+        AccountCounts c;
+        c.accounts = tx.conn.run("SELECT COUNT(*) FROM accounts").integer(0, 0);
+        c.createdHour = count("created_at >= ?", now - 3600);
+        c.createdDay = count("created_at >= ?", now - 86400);
+        c.activeHour = count("last_access >= ?", now - 3600);
+        c.activeDay = count("last_access >= ?", now - 86400);
+        return c;
+    });
+}
+
+Page<AccountSummary> SqlStore::findAccounts(const std::string& query, std::int64_t offset,
+                                            std::int64_t limit) {
+    const char* columns = "SELECT uid, nickname, language, created_at, last_access FROM accounts ";
+    return transact(false, [&](Tx& tx) {
+        Page<AccountSummary> page;
+        SqlResult r;
+        if (query.empty()) {
+            page.total = tx.conn.run("SELECT COUNT(*) FROM accounts").integer(0, 0);
+            r = tx.conn.run(std::string(columns) + "ORDER BY created_at DESC, uid LIMIT ? OFFSET ?",
+                            {limit, offset});
+        } else {
+            const std::string where = "WHERE uid = ? OR lower(nickname) LIKE ? ESCAPE '\\' ";
+            const std::string pattern = containsPattern(query);
+            page.total =
+                tx.conn.run("SELECT COUNT(*) FROM accounts " + where, {query, pattern}).integer(0, 0);
+            r = tx.conn.run(
+                columns + where +
+                    "ORDER BY CASE WHEN uid = ? THEN 0 ELSE 1 END, nickname, uid LIMIT ? OFFSET ?",
+                {query, pattern, query, limit, offset});
+        }
+        for (std::size_t i = 0; i < r.rows.size(); ++i)
+            page.items.push_back(accountFrom(r, i));
+        return page;
+    });
+}
+
+std::optional<AccountSummary> SqlStore::account(const std::string& uid) {
+    return transact(false, [&](Tx& tx) -> std::optional<AccountSummary> {
+        auto r = tx.conn.run(
+            "SELECT uid, nickname, language, created_at, last_access FROM accounts WHERE uid = ?", {uid});
+        if (r.empty()) return std::nullopt;
+        return accountFrom(r, 0);
+    });
+}
+
+Page<MailboxEntry> SqlStore::mailboxOf(const std::string& uid, std::int64_t offset, std::int64_t limit) {
+    return transact(false, [&](Tx& tx) {
+        Page<MailboxEntry> page;
+        page.total = tx.conn.run("SELECT COUNT(*) FROM posts WHERE uid = ?", {uid}).integer(0, 0);
+        auto r = tx.conn.run(
+            "SELECT id, item_code, item_count, message, expires_at, created_at, used_at FROM posts "
+            "WHERE uid = ? ORDER BY id DESC LIMIT ? OFFSET ?",
+            {uid, limit, offset});
+        for (std::size_t i = 0; i < r.rows.size(); ++i) {
+            MailboxEntry e{
+                Post{r.integer(i, 0), r.text(i, 1), r.integer(i, 2), r.text(i, 3), r.integer(i, 4)},
+                r.integer(i, 5), std::nullopt};
+            if (!r.isNull(i, 6)) e.usedAt = r.integer(i, 6);
+            page.items.push_back(std::move(e));
+        }
+        return page;
+    });
+}
+
+Page<Redemption> SqlStore::redemptionsOf(const std::string& uid, std::int64_t offset, std::int64_t limit) {
+    return transact(false, [&](Tx& tx) {
+        Page<Redemption> page;
+        page.total =
+            tx.conn.run("SELECT COUNT(*) FROM coupon_redemptions WHERE uid = ?", {uid}).integer(0, 0);
+        auto r =
+            tx.conn.run("SELECT r.code, c.item_code, c.item_count, r.redeemed_at FROM coupon_redemptions r "
+                        "JOIN coupons c ON c.code = r.code WHERE r.uid = ? "
+                        "ORDER BY r.redeemed_at DESC, r.code LIMIT ? OFFSET ?",
+                        {uid, limit, offset});
+        for (std::size_t i = 0; i < r.rows.size(); ++i)
+            page.items.push_back(Redemption{r.text(i, 0), r.text(i, 1), r.integer(i, 2), r.integer(i, 3)});
+        return page;
+    });
+}
+
+Page<BoardSummary> SqlStore::boards(std::int64_t offset, std::int64_t limit) {
+    return transact(false, [&](Tx& tx) {
+        Page<BoardSummary> page;
+        page.total = tx.conn.run("SELECT COUNT(DISTINCT board) FROM scores").integer(0, 0);
+        auto r = tx.conn.run("SELECT board, COUNT(*), MAX(score) FROM scores GROUP BY board ORDER BY board "
+                             "LIMIT ? OFFSET ?",
+                             {limit, offset});
+        for (std::size_t i = 0; i < r.rows.size(); ++i)
+            page.items.push_back(BoardSummary{r.text(i, 0), r.integer(i, 1), r.integer(i, 2)});
+        return page;
+    });
+}
+
+Page<ScoreEntry> SqlStore::scorePage(const std::string& board, std::int64_t offset, std::int64_t limit) {
+    return transact(false, [&](Tx& tx) {
+        Page<ScoreEntry> page;
+        page.total = tx.conn.run("SELECT COUNT(*) FROM scores WHERE board = ?", {board}).integer(0, 0);
+        auto r = tx.conn.run("SELECT uid, nickname, score, data FROM scores WHERE board = ? "
+                             "ORDER BY score DESC, submitted_us ASC, uid ASC LIMIT ? OFFSET ?",
+                             {board, limit, offset});
+        for (std::size_t i = 0; i < r.rows.size(); ++i)
+            page.items.push_back(scoreFrom(r, i, offset + static_cast<std::int64_t>(i) + 1));
+        return page;
+    });
+}
+
+Page<Coupon> SqlStore::couponPage(std::int64_t offset, std::int64_t limit) {
+    return transact(false, [&](Tx& tx) {
+        Page<Coupon> page;
+        page.total = tx.conn.run("SELECT COUNT(*) FROM coupons").integer(0, 0);
+        auto r = tx.conn.run(
+            "SELECT code, item_code, item_count, use_limit, used, starts_at, ends_at FROM coupons "
+            "ORDER BY created_at DESC, code LIMIT ? OFFSET ?",
+            {limit, offset});
+        for (std::size_t i = 0; i < r.rows.size(); ++i)
+            page.items.push_back(couponFrom(r, i));
+        return page;
+    });
+}
+
+bool SqlStore::endCoupon(const std::string& code, std::int64_t now) {
+    return transact(true, [&](Tx& tx) {
+        tx.conn.run("UPDATE coupons SET ends_at = ? WHERE code = ? AND (ends_at = 0 OR ends_at > ?)",
+                    {now, code, now});
+        return !tx.conn.run("SELECT 1 FROM coupons WHERE code = ?", {code}).empty();
+    });
+}
+
+Page<Notice> SqlStore::noticePage(std::int64_t offset, std::int64_t limit) {
+    return transact(false, [&](Tx& tx) {
+        Page<Notice> page;
+        page.total = tx.conn.run("SELECT COUNT(*) FROM notices").integer(0, 0);
+        auto r =
+            tx.conn.run("SELECT id, title, body, created_at FROM notices ORDER BY id DESC LIMIT ? OFFSET ?",
+                        {limit, offset});
+        for (std::size_t i = 0; i < r.rows.size(); ++i)
+            page.items.push_back(Notice{r.integer(i, 0), r.text(i, 1), r.text(i, 2), r.integer(i, 3)});
+        return page;
+    });
+}
+
+std::int64_t SqlStore::scheduleNotice(const std::string& title, const std::string& body,
+                                      std::int64_t publishAt, std::int64_t now) {
+    return transact(true, [&](Tx& tx) {
+        return tx.conn
+            .run("INSERT INTO scheduled_notices (title, body, publish_at, created_at) VALUES (?, ?, ?, ?) "
+                 "RETURNING id",
+                 {title, body, publishAt, now})
+            .integer(0, 0);
+    });
+}
+
+std::vector<ScheduledNotice> SqlStore::scheduledNotices() {
+    return transact(false, [&](Tx& tx) {
+        auto r =
+            tx.conn.run("SELECT id, title, body, publish_at FROM scheduled_notices ORDER BY publish_at, id");
+        std::vector<ScheduledNotice> out;
+        for (std::size_t i = 0; i < r.rows.size(); ++i)
+            out.push_back(ScheduledNotice{r.integer(i, 0), r.text(i, 1), r.text(i, 2), r.integer(i, 3)});
+        return out;
+    });
+}
+
+std::int64_t SqlStore::publishDueNotices(std::int64_t now) {
+    // Most feed polls find nothing due; that check stays a read.
+    bool due = transact(false, [&](Tx& tx) {
+        return !tx.conn.run("SELECT 1 FROM scheduled_notices WHERE publish_at <= ? LIMIT 1", {now}).empty();
+    });
+    if (!due) return 0;
+    return transact(true, [&](Tx& tx) {
+        auto r = tx.conn.run("SELECT id, title, body, publish_at FROM scheduled_notices WHERE publish_at <= "
+                             "? ORDER BY publish_at, id",
+                             {now});
+        std::int64_t published = 0;
+        for (std::size_t i = 0; i < r.rows.size(); ++i) {
+            // Only the transaction whose DELETE takes the row publishes it, so two servers sharing
+            // one database never publish a notice twice.
+            if (tx.conn.run("DELETE FROM scheduled_notices WHERE id = ?", {r.integer(i, 0)}).changed != 1)
+                continue;
+            tx.conn.run("INSERT INTO notices (title, body, created_at) VALUES (?, ?, ?)",
+                        {r.text(i, 1), r.text(i, 2), r.integer(i, 3)});
+            ++published;
+        }
+        return published;
+    });
+}
+
+bool SqlStore::withdrawNotice(std::int64_t id) {
+    return transact(
+        true, [&](Tx& tx) { return tx.conn.run("DELETE FROM notices WHERE id = ?", {id}).changed == 1; });
+}
+
+bool SqlStore::withdrawScheduledNotice(std::int64_t id) {
+    return transact(true, [&](Tx& tx) {
+        return tx.conn.run("DELETE FROM scheduled_notices WHERE id = ?", {id}).changed == 1;
     });
 }
 

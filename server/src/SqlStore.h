@@ -72,6 +72,24 @@ public:
     std::int64_t addNotice(const std::string& title, const std::string& body, std::int64_t now) override;
     std::vector<Notice> notices(std::int64_t afterId, std::int64_t limit) override;
 
+    AccountCounts accountCounts(std::int64_t now) override;
+    Page<AccountSummary> findAccounts(const std::string& query, std::int64_t offset,
+                                      std::int64_t limit) override;
+    std::optional<AccountSummary> account(const std::string& uid) override;
+    Page<MailboxEntry> mailboxOf(const std::string& uid, std::int64_t offset, std::int64_t limit) override;
+    Page<Redemption> redemptionsOf(const std::string& uid, std::int64_t offset, std::int64_t limit) override;
+    Page<BoardSummary> boards(std::int64_t offset, std::int64_t limit) override;
+    Page<ScoreEntry> scorePage(const std::string& board, std::int64_t offset, std::int64_t limit) override;
+    Page<Coupon> couponPage(std::int64_t offset, std::int64_t limit) override;
+    bool endCoupon(const std::string& code, std::int64_t now) override;
+    Page<Notice> noticePage(std::int64_t offset, std::int64_t limit) override;
+    std::int64_t scheduleNotice(const std::string& title, const std::string& body, std::int64_t publishAt,
+                                std::int64_t now) override;
+    std::vector<ScheduledNotice> scheduledNotices() override;
+    std::int64_t publishDueNotices(std::int64_t now) override;
+    bool withdrawNotice(std::int64_t id) override;
+    bool withdrawScheduledNotice(std::int64_t id) override;
+
 private:
     // Passed to a transaction body; abort() makes the transaction roll back instead of commit.
     class Tx {

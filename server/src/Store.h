@@ -100,6 +100,53 @@ struct Notice {
     std::int64_t createdAt = 0;
 };
 
+// ---- What the operator console reads (see ConsoleRoutes.cpp)
+
+template <class T> struct Page {
+    std::vector<T> items;
+    std::int64_t total = 0; // items matching, over all pages
+};
+
+struct AccountCounts {
+    std::int64_t accounts = 0;
+    std::int64_t createdHour = 0, createdDay = 0; // accounts made in the last hour / day
+    std::int64_t activeHour = 0, activeDay = 0;   // accounts whose access event fell in it
+};
+
+struct AccountSummary {
+    std::string uid;
+    std::string nickname;
+    std::string language;
+    std::int64_t createdAt = 0;
+    std::int64_t lastAccess = 0;
+};
+
+struct MailboxEntry {
+    Post post;
+    std::int64_t createdAt = 0;
+    std::optional<std::int64_t> usedAt;
+};
+
+struct Redemption {
+    std::string code;
+    std::string itemCode;
+    std::int64_t itemCount = 0;
+    std::int64_t redeemedAt = 0;
+};
+
+struct BoardSummary {
+    std::string board;
+    std::int64_t entries = 0;
+    std::int64_t topScore = 0;
+};
+
+struct ScheduledNotice {
+    std::int64_t id = 0;
+    std::string title;
+    std::string body;
+    std::int64_t publishAt = 0;
+};
+
 class Store {
 public:
     virtual ~Store() = default;
@@ -152,6 +199,33 @@ public:
                           std::int64_t now) = 0;
     virtual std::int64_t addNotice(const std::string& title, const std::string& body, std::int64_t now) = 0;
     virtual std::vector<Notice> notices(std::int64_t afterId, std::int64_t limit) = 0;
+
+    // Operator console. `query` finds an account by its exact uid or by a part of its nickname.
+    virtual AccountCounts accountCounts(std::int64_t now) = 0;
+    virtual Page<AccountSummary> findAccounts(const std::string& query, std::int64_t offset,
+                                              std::int64_t limit) = 0;
+    virtual std::optional<AccountSummary> account(const std::string& uid) = 0;
+    // Every entry, used and expired ones included, newest first.
+    virtual Page<MailboxEntry> mailboxOf(const std::string& uid, std::int64_t offset, std::int64_t limit) = 0;
+    virtual Page<Redemption> redemptionsOf(const std::string& uid, std::int64_t offset,
+                                           std::int64_t limit) = 0;
+    virtual Page<BoardSummary> boards(std::int64_t offset, std::int64_t limit) = 0;
+    // Ranks offset+1 .. offset+limit of a board.
+    virtual Page<ScoreEntry> scorePage(const std::string& board, std::int64_t offset, std::int64_t limit) = 0;
+    virtual Page<Coupon> couponPage(std::int64_t offset, std::int64_t limit) = 0;
+    // Moves the end of an active or future coupon to `now`; false when there is no such coupon.
+    virtual bool endCoupon(const std::string& code, std::int64_t now) = 0;
+    // Published notices, newest first.
+    virtual Page<Notice> noticePage(std::int64_t offset, std::int64_t limit) = 0;
+    virtual std::int64_t scheduleNotice(const std::string& title, const std::string& body,
+                                        std::int64_t publishAt, std::int64_t now) = 0;
+    virtual std::vector<ScheduledNotice> scheduledNotices() = 0;
+    // Scheduled notices whose time has come join the feed with new ids, so a listener that polls
+    // with the last id it saw never misses one. Returns how many went out.
+    virtual std::int64_t publishDueNotices(std::int64_t now) = 0;
+    // Takes a published notice out of the feed, or a scheduled one out of the schedule.
+    virtual bool withdrawNotice(std::int64_t id) = 0;
+    virtual bool withdrawScheduledNotice(std::int64_t id) = 0;
 };
 
 } // namespace pellora::server

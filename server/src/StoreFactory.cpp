@@ -1,9 +1,12 @@
 // StoreFactory: SQLite or PostgreSQL from the --db setting (see StoreFactory.h).
 #include "StoreFactory.h"
 
-#include "PgConnection.h"
 #include "SqlStore.h"
 #include "SqliteConnection.h"
+
+#if PELLORA_POSTGRES
+#include "PgConnection.h"
+#endif
 
 namespace pellora::server {
 
@@ -14,8 +17,14 @@ bool isPostgresUrl(const std::string& db) {
 std::unique_ptr<Store> openStore(const Settings& settings) {
     const auto pool = static_cast<std::size_t>(settings.poolSize);
     if (isPostgresUrl(settings.db)) {
+#if PELLORA_POSTGRES
         std::string url = settings.db;
         return std::make_unique<SqlStore>([url] { return std::make_unique<PgConnection>(url); }, pool);
+#else
+        throw SqlError("this pellora-server was built without PostgreSQL (PELLORA_POSTGRES=OFF): use a "
+                       "SQLite file, or build it with libpq",
+                       false);
+#endif
     }
     std::string path = settings.db.rfind("sqlite:", 0) == 0 ? settings.db.substr(7) : settings.db;
     std::string sync = settings.sqliteSync;

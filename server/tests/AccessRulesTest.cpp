@@ -10,6 +10,7 @@ class AccessRulesTest : public ServerTest {
 protected:
     void SetUp() override {
         ServerTest::SetUp();
+        if (IsSkipped()) return;
         alice = signIn("device-alice-001");
         bob = signIn("device-bob-0002");
         ASSERT_EQ(call("PUT", "/v1/records/User/" + bob.uid, kBobRecord, bob.token).status, 200);

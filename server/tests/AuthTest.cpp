@@ -3,9 +3,6 @@
 #include "TestServer.h"
 
 #include "Crypto.h"
-#include "PgConnection.h"
-#include "SqliteConnection.h"
-#include "StoreFactory.h"
 
 #include <future>
 #include <set>
@@ -100,11 +97,7 @@ TEST_P(AuthTest, TokenExpiresAfterItsLifetime) {
 TEST_P(AuthTest, SecretsAndTokensAreStoredOnlyAsHashes) {
     const std::string secret = "plain-device-secret-777";
     Player p = signIn("device-aaaa-0001", secret);
-    std::unique_ptr<SqlConnection> db;
-    if (isPostgresUrl(settings().db))
-        db = std::make_unique<PgConnection>(settings().db);
-    else
-        db = std::make_unique<SqliteConnection>(settings().db, "NORMAL");
+    std::unique_ptr<SqlConnection> db = connectTo(settings().db);
     auto tokens = db->run("SELECT token_hash FROM tokens");
     ASSERT_EQ(tokens.rows.size(), 1u);
     EXPECT_EQ(tokens.text(0, 0), sha256Hex(p.token));

@@ -11,6 +11,7 @@ class ErrorsTest : public ServerTest {
 protected:
     void SetUp() override {
         ServerTest::SetUp();
+        if (IsSkipped()) return;
         me = player("device-aaaa-0001", "before");
     }
     Player me;

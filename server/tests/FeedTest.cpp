@@ -1,10 +1,6 @@
 // Analytics intake and the notice feed the push listener polls.
 #include "TestServer.h"
 
-#include "PgConnection.h"
-#include "SqliteConnection.h"
-#include "StoreFactory.h"
-
 namespace pellora::server::test {
 namespace {
 
@@ -23,11 +19,7 @@ TEST_P(FeedTest, AnalyticsEventIsStoredWithItsAccount) {
                              {"ap", 0}};
     Reply r = call("POST", "/v1/analytics/events", {{"name", "getPost"}, {"params", params}}, p.token);
     ASSERT_EQ(r.status, 202) << r.body.dump();
-    std::unique_ptr<SqlConnection> db;
-    if (isPostgresUrl(settings().db))
-        db = std::make_unique<PgConnection>(settings().db);
-    else
-        db = std::make_unique<SqliteConnection>(settings().db, "NORMAL");
+    std::unique_ptr<SqlConnection> db = connectTo(settings().db);
     auto rows = db->run("SELECT uid, name, params FROM events");
     ASSERT_EQ(rows.rows.size(), 1u);
     EXPECT_EQ(rows.text(0, 0), p.uid);

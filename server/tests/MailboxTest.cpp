@@ -12,6 +12,7 @@ class MailboxTest : public ServerTest {
 protected:
     void SetUp() override {
         ServerTest::SetUp();
+        if (IsSkipped()) return;
         me = player("device-aaaa-0001", "me");
     }
     std::string send(const std::string& item, std::int64_t count, const std::string& message,
@@ -38,9 +39,10 @@ TEST_P(MailboxTest, SentGiftIsListedWithTheGameFields) {
     EXPECT_EQ(items[0]["item_code"], "gem");
     EXPECT_EQ(items[0]["item_count"], 300);
     EXPECT_EQ(items[0]["message"], "K3Y/보석 조금/0/300/0");
-    EXPECT_EQ(items[0]["expire_sec"], 7 * 24 * 3600);
+    // The server's clock runs on between the calls: a second may tick over on a busy machine.
+    EXPECT_NEAR(items[0]["expire_sec"].get<double>(), 7 * 24 * 3600, 2);
     advanceClock(3600);
-    EXPECT_EQ(list()[0]["expire_sec"], 6 * 24 * 3600 + 23 * 3600);
+    EXPECT_NEAR(list()[0]["expire_sec"].get<double>(), 6 * 24 * 3600 + 23 * 3600, 2);
     Reply access = call("POST", "/v1/access", {}, me.token);
     EXPECT_EQ(access.body["postbox_count"], "1");
 }

@@ -1,18 +1,19 @@
-// PgCluster: initdb + pg_ctl on loopback in a temporary folder (see PgCluster.h).
+// PgCluster: initdb + pg_ctl in a temporary folder, reached through a unix socket (see PgCluster.h).
 #include "PgCluster.h"
 
 #include <libpq-fe.h>
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -20,6 +21,13 @@
 namespace pellora::server::test {
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// Cluster folders are /tmp/pellora-pg-XXXXXX; the socket's path must stay short (about 100 bytes).
+constexpr const char* kFolderName = "pellora-pg-";
+// The file in a cluster folder that names the pid of the test process owning the cluster.
+constexpr const char* kOwnerFile = "owner";
 
 std::unique_ptr<PgCluster>& shared() {
     static std::unique_ptr<PgCluster> cluster;
@@ -32,7 +40,6 @@ std::mutex& sharedMutex() {
 }
 
 std::string findBinDir() {
-    namespace fs = std::filesystem;
     if (const char* env = std::getenv("PELLORA_PG_BIN"); env && fs::exists(fs::path(env) / "initdb"))
         return env;
     std::string best;
@@ -49,19 +56,32 @@ std::string findBinDir() {
                              "package or set PELLORA_PG_BIN");
 }
 
-int freePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    socklen_t len = sizeof addr;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-        throw std::runtime_error("no free loopback port");
-    int port = ntohs(addr.sin_port);
-    ::close(fd);
-    return port;
+// The last part of a log file of the cluster, for an error message.
+std::string tail(const fs::path& file) {
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr std::size_t kKeep = 2000;
+    if (text.size() > kKeep) text = "..." + text.substr(text.size() - kKeep);
+    return text.empty() ? "" : "\n--- " + file.filename().string() + ":\n" + text;
+}
+
+// Stops and removes the clusters whose test process died without stopping them (a crash, or a kill
+// at the test timeout). A folder without an owner yet is being set up, and a living owner keeps its
+// cluster.
+void removeAbandonedClusters(const std::string& binDir, const std::string& runAs) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/tmp", ec)) {
+        if (entry.path().filename().string().rfind(kFolderName, 0) != 0) continue;
+        std::ifstream owner(entry.path() / kOwnerFile);
+        pid_t pid = 0;
+        if (!(owner >> pid) || pid <= 0) continue;
+        if (::kill(pid, 0) == 0 || errno == EPERM) continue;
+        std::string stop = runAs + binDir + "/pg_ctl -D " + (entry.path() / "data").string() +
+                           " -m immediate -w stop > /dev/null 2>&1";
+        [[maybe_unused]] int rc = std::system(stop.c_str());
+        std::error_code removeError;
+        fs::remove_all(entry.path(), removeError);
+    }
 }
 
 // Ends the cluster when the test program ends, whatever tests ran.
@@ -91,35 +111,56 @@ void PgCluster::run(const std::string& command) const {
 
 PgCluster::PgCluster() {
     binDir_ = findBinDir();
-    char pattern[] = "/tmp/pellora-pg-XXXXXX";
-    if (!::mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary folder");
-    dir_ = pattern;
+    const passwd* nobody = nullptr;
     if (::geteuid() == 0) {
-        const passwd* nobody = ::getpwnam("nobody");
+        nobody = ::getpwnam("nobody");
         if (!nobody) throw std::runtime_error("running as root and no user \"nobody\" to run PostgreSQL as");
-        if (::chown(dir_.c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
-            throw std::runtime_error("cannot hand " + dir_ + " to nobody");
         runAs_ = "runuser -u nobody -- ";
     }
-    port_ = freePort();
-    run(binDir_ + "/initdb --no-sync -A trust -U pellora -E UTF8 --no-locale -D " + dir_ + "/data > " + dir_ +
+    removeAbandonedClusters(binDir_, runAs_);
+    std::string pattern = "/tmp/" + std::string(kFolderName) + "XXXXXX";
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    dir_ = pattern;
+    try {
+        std::ofstream(fs::path(dir_) / kOwnerFile) << ::getpid() << '\n';
+        if (nobody && ::chown(dir_.c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
+            throw std::runtime_error("cannot hand " + dir_ + " to nobody");
+        start();
+    } catch (const std::exception& e) {
+        const std::string logs = tail(fs::path(dir_) / "initdb.log") + tail(fs::path(dir_) / "pg_ctl.log") +
+                                 tail(fs::path(dir_) / "server.log");
+        stop();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+        throw std::runtime_error(std::string(e.what()) + logs);
+    }
+}
+
+void PgCluster::start() {
+    const std::string data = dir_ + "/data";
+    run(binDir_ + "/initdb --no-sync -A trust -U pellora -E UTF8 --no-locale -D " + data + " > " + dir_ +
         "/initdb.log 2>&1");
-    run(binDir_ + "/pg_ctl -D " + dir_ + "/data -l " + dir_ +
-        "/server.log -w -t 60 -o \"-c listen_addresses=127.0.0.1 -p " + std::to_string(port_) + " -k " +
-        dir_ +
-        " -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300\" start > " +
-        dir_ + "/pg_ctl.log 2>&1");
-    started_ = true;
+    std::ofstream conf(data + "/postgresql.conf", std::ios::app);
+    conf << "listen_addresses = ''\n"
+         << "unix_socket_directories = '" << dir_ << "'\n"
+         << "fsync = off\nsynchronous_commit = off\nfull_page_writes = off\nmax_connections = 300\n";
+    conf.close();
+    if (!conf) throw std::runtime_error("cannot write " + data + "/postgresql.conf");
+    run(binDir_ + "/pg_ctl -D " + data + " -l " + dir_ + "/server.log -w -t 60 start > " + dir_ +
+        "/pg_ctl.log 2>&1");
+}
+
+void PgCluster::stop() const {
+    if (!fs::exists(fs::path(dir_) / "data" / "postmaster.pid")) return;
+    std::string stop =
+        runAs_ + binDir_ + "/pg_ctl -D " + dir_ + "/data -m immediate -w stop > /dev/null 2>&1";
+    [[maybe_unused]] int rc = std::system(stop.c_str());
 }
 
 PgCluster::~PgCluster() {
-    if (started_) {
-        std::string stop =
-            runAs_ + binDir_ + "/pg_ctl -D " + dir_ + "/data -m immediate -w stop > /dev/null 2>&1";
-        [[maybe_unused]] int rc = std::system(stop.c_str());
-    }
+    stop();
     std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    fs::remove_all(dir_, ec);
 }
 
 std::string PgCluster::freshDatabase() {
@@ -128,8 +169,11 @@ std::string PgCluster::freshDatabase() {
         std::lock_guard lock(sharedMutex());
         name = "t" + std::to_string(::getpid()) + "_" + std::to_string(++databases_);
     }
-    std::string base = "postgresql://pellora@127.0.0.1:" + std::to_string(port_) + "/";
-    PGconn* conn = PQconnectdb((base + "postgres").c_str());
+    // A URL with no host and the socket's folder as its host parameter reaches the unix socket.
+    const auto url = [&](const std::string& database) {
+        return "postgresql://pellora@/" + database + "?host=" + dir_;
+    };
+    PGconn* conn = PQconnectdb(url("postgres").c_str());
     if (PQstatus(conn) != CONNECTION_OK) {
         std::string msg = PQerrorMessage(conn);
         PQfinish(conn);
@@ -141,7 +185,7 @@ std::string PgCluster::freshDatabase() {
     PQclear(r);
     PQfinish(conn);
     if (!ok) throw std::runtime_error("CREATE DATABASE failed: " + msg);
-    return base + name;
+    return url(name);
 }
 
 } // namespace pellora::server::test

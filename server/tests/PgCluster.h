@@ -1,11 +1,14 @@
 // PgCluster: a throwaway PostgreSQL cluster for the tests, started once per test process.
 //
-// initdb writes a fresh cluster into a temporary folder and postgres listens on 127.0.0.1 at a
-// free port, with its unix socket in the same folder, so nothing of the machine's own PostgreSQL
-// is used or touched. PostgreSQL refuses to run as root, so under root (as in CI) the cluster is
-// owned by and run as the unprivileged user "nobody" through runuser. Durability settings are
-// off: the tests kill servers, never the database. Missing PostgreSQL binaries are a test
-// failure, not a skip: a run that silently tested one storage would look green.
+// initdb writes a fresh cluster into a temporary folder, and postgres listens only on a unix socket
+// in that same folder (no TCP port at all), so clusters of tests running side by side cannot take
+// each other's address, and nothing of the machine's own PostgreSQL is used or touched. The folder
+// goes when the cluster stops, and also when the cluster fails to start (its logs are then part of
+// the error); a folder whose test process died without stopping its cluster is stopped and removed
+// by the next cluster that starts. PostgreSQL refuses to run as root, so under root (as in CI) the
+// cluster is owned by and run as the unprivileged user "nobody" through runuser. Durability
+// settings are off: the tests kill servers, never the database. Missing PostgreSQL binaries are a
+// test failure, not a skip: a run that silently tested one storage would look green.
 #pragma once
 
 #include <string>
@@ -26,14 +29,14 @@ public:
 
 private:
     PgCluster();
+    void start();
+    void stop() const;
     void run(const std::string& command) const;
 
     std::string binDir_;
     std::string dir_;
     std::string runAs_; // "runuser -u nobody -- " when root, else empty
-    int port_ = 0;
     int databases_ = 0;
-    bool started_ = false;
 };
 
 } // namespace pellora::server::test

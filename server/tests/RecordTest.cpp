@@ -11,6 +11,7 @@ class RecordTest : public ServerTest {
 protected:
     void SetUp() override {
         ServerTest::SetUp();
+        if (IsSkipped()) return;
         me = signIn("device-aaaa-0001");
         root = "/v1/records/User/" + me.uid;
     }

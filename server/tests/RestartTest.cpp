@@ -32,6 +32,8 @@ struct Worker {
 class RestartTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
+        if (const std::string reason = unavailableStorage(GetParam()); !reason.empty())
+            GTEST_SKIP() << reason;
         char pattern[] = "/tmp/pellora-restart-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir_ = pattern;

@@ -1,8 +1,13 @@
 // TestServer: in-process server per test over a fresh database (see TestServer.h).
 #include "TestServer.h"
 
-#include "PgCluster.h"
+#include "SqliteConnection.h"
 #include "StoreFactory.h"
+
+#if PELLORA_POSTGRES
+#include "PgCluster.h"
+#include "PgConnection.h"
+#endif
 
 #include <unistd.h>
 
@@ -32,9 +37,25 @@ Reply request(int port, const std::string& method, const std::string& path, cons
     return r;
 }
 
-std::string freshDatabaseFor(const std::string& storage, const std::string& tempDir) {
+std::string freshDatabaseFor([[maybe_unused]] const std::string& storage, const std::string& tempDir) {
+#if PELLORA_POSTGRES
     if (storage == "postgresql") return PgCluster::instance().freshDatabase();
+#endif
     return tempDir + "/server.db";
+}
+
+std::string unavailableStorage(const std::string& storage) {
+    if (storage == "postgresql" && !PELLORA_POSTGRES)
+        return "pellora-server was built without PostgreSQL (PELLORA_POSTGRES=OFF); the PostgreSQL "
+               "cases run in a build with libpq";
+    return "";
+}
+
+std::unique_ptr<SqlConnection> connectTo(const std::string& db) {
+#if PELLORA_POSTGRES
+    if (isPostgresUrl(db)) return std::make_unique<PgConnection>(db);
+#endif
+    return std::make_unique<SqliteConnection>(db, "NORMAL");
 }
 
 std::string storageName(const ::testing::TestParamInfo<std::string>& info) {
@@ -42,6 +63,7 @@ std::string storageName(const ::testing::TestParamInfo<std::string>& info) {
 }
 
 void ServerTest::SetUp() {
+    if (const std::string reason = unavailableStorage(GetParam()); !reason.empty()) GTEST_SKIP() << reason;
     char pattern[] = "/tmp/pellora-server-test-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     tempDir_ = pattern;

@@ -7,6 +7,7 @@
 
 #include "ApiServer.h"
 #include "Settings.h"
+#include "SqlConnection.h"
 #include "Store.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +43,16 @@ Reply request(int port, const std::string& method, const std::string& path, cons
 // "sqlite" or "postgresql": a database URL or file for one test.
 std::string freshDatabaseFor(const std::string& storage, const std::string& tempDir);
 
+// Why a test over `storage` cannot run in this build (a PostgreSQL case in a server built without
+// PostgreSQL), or empty when it can. Fixtures skip with it: GTEST_SKIP() << reason.
+std::string unavailableStorage(const std::string& storage);
+
+// A direct connection to a test's database, for checking what the server stored.
+std::unique_ptr<SqlConnection> connectTo(const std::string& db);
+
 class ServerTest : public ::testing::TestWithParam<std::string> {
 protected:
+    // Skips a storage this build has not; a fixture extending SetUp returns when IsSkipped().
     void SetUp() override;
     void TearDown() override;
 

@@ -24,11 +24,9 @@
 #include "platform/ui/Text.h"
 #include "player/BuffParticleManager.h"
 #include "player/PlayerCtrl.h"
-#include "player/SpetCtrl.h"
 #include "player/playerShotTemplates.h"
 #include "player/playerSkillManager.h"
 #include "player/playerTemplates.h"
-#include "player/shield.h"
 #include "run/GameScene.h"
 #include "run/clockManager.h"
 #include "run/dmgFontManager.h"
@@ -155,28 +153,15 @@ PlayerCtrl* buildPlayer() {
     player->almightCase = almight;
     player->albar = &al->transform();
 
-    SpriteRenderer* aura = sprite(p, "invincield", "sprite/hud/aura", {0, 0, 0}, 9);
-    aura->size = {1.8f, 1.8f};
-    aura->gameObject().SetActive(false);
-    player->invincield = &aura->gameObject();
-
     GameObject* particles = GameObject::Create("buffParticle", p);
     player->bffParticle = particles->AddComponent<BuffParticleManager>();
 
-    GameObject* shieldObject = GameObject::Create("shield", p);
-    player->iceShield = shieldObject->AddComponent<shield>();
-    GameObject* petObject = GameObject::Create("pet", p);
-    petObject->transform().setLocalPosition({0.8f, 0.5f, 0});
-    player->pet = petObject->AddComponent<SpetCtrl>();
-    GameObject* tornado = GameObject::Create("tornado", p);
-    tornado->SetActive(false);
-    player->tornado = tornado;
-
-    SpriteRenderer* ice = screenSprite(nullptr, "iceage", "sprite/hud/dim", {720, 1480}, -5);
-    ice->size = {kReferenceWidth, kReferenceHeight};
-    ice->color = Color::hex(0x9fe8ff, 0.35f);
-    ice->gameObject().SetActive(false);
-    player->iceage = &ice->gameObject();
+    const SpecialObjects specials = buildSpecialObjects(*p);
+    player->iceShield = specials.iceShield;
+    player->tornado = specials.iceTornado;
+    player->pet = specials.pet;
+    player->iceage = specials.iceage;
+    player->invincield = specials.aura;
 
     return player;
 }

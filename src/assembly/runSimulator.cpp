@@ -5,12 +5,14 @@
 #include "assembly/runBot.h"
 #include "foundation/BaseManager.h"
 #include "foundation/DataManager.h"
+#include "foundation/EnumHelper.h"
 #include "foundation/UserGameData.h"
 #include "platform/Backend.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "player/PlayerCtrl.h"
 #include "run/GameScene.h"
 
 #include <algorithm>
@@ -41,6 +43,32 @@ std::string number(double v) {
     return buf;
 }
 
+// The snowman's tally as the summary lists it.
+std::vector<std::pair<std::string, double>> specialsOf(const SpecialTally& t) {
+    std::vector<std::pair<std::string, double>> out;
+    for (int k = 0; k < toInt(SkillKeyList::max); ++k) {
+        const auto key = static_cast<SkillKeyList>(k);
+        if (t.dealt[key] > 0)
+            out.emplace_back("dealt_" + std::string(EnumHelper::EnumToString(key)), t.dealt[key]);
+    }
+    out.emplace_back("shield_hits", t.shieldHits);
+    out.emplace_back("shield_absorbed", t.shieldAbsorbed);
+    out.emplace_back("invincible_hits", t.invincibleHits);
+    out.emplace_back("wild_peak", t.wildPeak);
+    out.emplace_back("vampire_heal", t.vampireHeal);
+    out.emplace_back("snowball_freezes", t.snowballFreezes);
+    out.emplace_back("criticals", t.criticals);
+    out.emplace_back("slows_refused", t.slowsRefused);
+    out.emplace_back("rebirths", t.rebirths);
+    out.emplace_back("ice_healed", t.iceHealed);
+    out.emplace_back("regen_healed", t.regenHealed);
+    out.emplace_back("presents_taken", t.presentsTaken);
+    // Rounded as the summary prints them, so that a run compares equal to its printed self.
+    for (auto& [name, v] : out)
+        v = std::floor(v * 1000 + 0.5) / 1000;
+    return out;
+}
+
 void clearProcessState() {
     BaseManager::userGameData.reset();
     Resources::clear();
@@ -53,16 +81,24 @@ std::string SimSummary::json() const {
     return "{\"seed\":" + std::to_string(seed) + ",\"survival_seconds\":" + number(survivalSeconds) +
            ",\"level\":" + std::to_string(level) + ",\"kills\":" + std::to_string(kills) +
            ",\"boss_kills\":" + std::to_string(bossKills) + ",\"coins\":" + std::to_string(coins) +
-           ",\"gems\":" + std::to_string(gems) + ",\"cause\":" + quoted(cause) +
+           ",\"gems\":" + std::to_string(gems) + ",\"cause\":" + quoted(cause) + ",\"skin\":" + quoted(skin) +
+           ",\"first_skill\":" + quoted(firstSkill) + ",\"specials\":" + specialsJson() +
            ",\"frames\":" + std::to_string(frames) + ",\"wall_seconds\":" + number(wallSeconds) +
            ",\"median_frame_ms\":" + number(medianFrameMs) + ",\"worst_frame_ms\":" + number(worstFrameMs) +
            "}";
 }
 
+std::string SimSummary::specialsJson() const {
+    std::string out = "{";
+    for (const auto& [name, v] : specials)
+        out += (out.size() > 1 ? "," : "") + quoted(name) + ":" + number(v);
+    return out + "}";
+}
+
 bool SimSummary::sameRun(const SimSummary& o) const {
     return seed == o.seed && survivalSeconds == o.survivalSeconds && level == o.level && kills == o.kills &&
            bossKills == o.bossKills && coins == o.coins && gems == o.gems && cause == o.cause &&
-           frames == o.frames;
+           frames == o.frames && skin == o.skin && firstSkill == o.firstSkill && specials == o.specials;
 }
 
 SimSummary runSimulator::run(std::uint64_t seed) {
@@ -70,6 +106,8 @@ SimSummary runSimulator::run(std::uint64_t seed) {
     SimSummary s;
     s.seed = seed;
     s.cause = "no run";
+    if (skin) s.skin = EnumHelper::EnumToString(*skin);
+    if (firstSkill) s.firstSkill = EnumHelper::EnumToString(*firstSkill);
 
     const auto begin = clock::now();
     {
@@ -82,6 +120,10 @@ SimSummary runSimulator::run(std::uint64_t seed) {
         }
         DataManager::loadCatalogs();
         BaseManager::userGameData = std::make_unique<UserGameData>();
+        if (skin) {
+            BaseManager::userGameData->Skin(toInt(*skin));
+            BaseManager::userGameData->applySkin();
+        }
         engine.scenes().registerScene(gameSceneIndex, "GameScene", buildGameScene);
         engine.scenes().LoadScene(gameSceneIndex);
         engine.step();
@@ -92,6 +134,8 @@ SimSummary runSimulator::run(std::uint64_t seed) {
             clearProcessState();
             return s;
         }
+
+        if (firstSkill) gs->Player()->getSkill(*firstSkill);
 
         const runBot bot;
         const auto limit = static_cast<std::uint64_t>(maxSeconds / frameStep);
@@ -112,6 +156,7 @@ SimSummary runSimulator::run(std::uint64_t seed) {
         s.bossKills = gs->BossKill();
         s.coins = static_cast<int>(gs->CoinCount());
         s.gems = gs->GemCount();
+        s.specials = specialsOf(gs->Player()->Tally());
         if (!costs.empty()) {
             s.worstFrameMs = *std::max_element(costs.begin(), costs.end());
             const auto mid = costs.begin() + static_cast<std::ptrdiff_t>(costs.size() / 2);

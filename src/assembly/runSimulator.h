@@ -2,14 +2,24 @@
 // first frame to the snowman's death (or a time limit), measured frame by frame.
 //
 // Everything a run depends on is fixed here: the seed of the engine's one random generator, a new
-// default profile, the shipped data tables and the bot's input, so one seed always gives the same
-// run and the same summary, apart from the measured costs (wall time and frame times). The
+// default profile (wearing `skin`, when one is given), the shipped data tables and the bot's input,
+// so one seed always gives the same run and the same summary, apart from the measured costs (wall
+// time and frame times). A forced first skill is learnt as the run starts, as if it had been the
+// first level-up's choice; the bot then raises it whenever it is offered, as it does every skill it
+// has. The summary's `specials` say what the skills and the skin's specials did (the snowman's
+// tally: damage dealt per skill, hits the shield absorbed, hits the invulnerability turned away,
+// heals, freezes, criticals, revivals). The
 // simulator owns its Engine for the length of `run` and leaves the process's tables, catalogs,
 // templates and profile cleared behind it, so runs can follow each other in one process.
 #pragma once
 
+#include "foundation/Enums.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pellora {
 
@@ -23,6 +33,12 @@ struct SimSummary {
     int gems = 0;
     // "death" (the run ended), "time limit" (still alive at the limit) or "no run" (it never began).
     std::string cause;
+    std::string skin = "snowman";
+    // The forced first skill's key name; empty without one.
+    std::string firstSkill;
+    // What the specials did, by name ("dealt_hail", "shield_hits", ...), in a fixed order; damage
+    // dealt appears for each skill that dealt any.
+    std::vector<std::pair<std::string, double>> specials;
     std::uint64_t frames = 0;
     // Measured costs: these differ from one run of a seed to the next.
     double wallSeconds = 0;
@@ -31,6 +47,8 @@ struct SimSummary {
 
     // One line of JSON with every field.
     std::string json() const;
+    // The specials as one JSON object.
+    std::string specialsJson() const;
     // True when the runs agree on everything but the measured costs.
     bool sameRun(const SimSummary& o) const;
 };
@@ -41,6 +59,10 @@ public:
     std::string dataDir;
     // Game seconds after which a run still going is stopped.
     double maxSeconds = 3600;
+    // The skin the profile wears; the plain snowman without one.
+    std::optional<SkinKeyList> skin;
+    // A key learnt at the start of the run.
+    std::optional<SkillKeyList> firstSkill;
 
     SimSummary run(std::uint64_t seed);
 };

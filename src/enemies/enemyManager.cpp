@@ -164,9 +164,11 @@ void enemyManager::enemyFrozen(float term) {
         mob->setFrozen(term);
 }
 
-void enemyManager::enemyDamaged(float dmg) {
+float enemyManager::enemyDamaged(float dmg) {
+    float dealt = 0;
     for (MobControl* mob : mobList)
-        if (mob->IsUse()) mob->getDamaged(dmg, false);
+        if (mob->IsUse()) dealt += mob->getDamaged(dmg, false);
+    return dealt;
 }
 
 // ---- Bosses -------------------------------------------------------------------------------------

@@ -49,8 +49,8 @@ public:
     void startMakeEnemy();
     // Spawns `stageEnemyAmount` monsters of `kind` around the snowman.
     void makeEnemySet(Mob kind);
-    // Damages every monster in use (defence applies).
-    void enemyDamaged(float dmg);
+    // Damages every monster in use (defence applies); answers the damage dealt in all.
+    float enemyDamaged(float dmg);
     // Freezes every monster, pooled ones too (a reused one starts thawed).
     void enemyFrozen(float term);
     // Returns every monster in use to the pool (game over); bosses stay as they are.

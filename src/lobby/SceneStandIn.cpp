@@ -8,10 +8,10 @@
 #include "foundation/WindowManager.h"
 #include "foundation/loadScene.h"
 #include "foundation/touchManager.h"
+#include "online/OnlineStartUp.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -20,7 +20,8 @@
 namespace pellora {
 
 void SceneStandIn::Start() {
-    if (self == SceneNum::LobbyScene && SoundManager::instance()) SoundManager::instance()->PlayBGM(BGM::Lobby);
+    if (self == SceneNum::LobbyScene && SoundManager::instance())
+        SoundManager::instance()->PlayBGM(BGM::Lobby);
     if (self != SceneNum::LogoScene) return;
     if (!DataManager::LoadTableData()) {
         Log::error("the data tables cannot be read; the game cannot start");
@@ -47,16 +48,18 @@ void SceneStandIn::Start() {
         if (auto* touch = base.GetComponent<touchManager>()) touch->Init();
     }
     BaseManager::userGameData = std::make_unique<UserGameData>();
-    if (KeyValueStore* store = BaseManager::store()) {
-        if (BaseManager::userGameData->loadOffLineData(*store))
-            BaseManager::userGameData->applySkin();
-        else
-            BaseManager::userGameData->saveOffLineData(*store);
-    }
+    // The account and the profile: signed in to the server, or the device profile offline.
+    startUp_ = gameObject().AddComponent<OnlineStartUp>();
+    startUp_->status = [](const std::string& line) {
+        if (GameObject* status = GameObject::Find("status"))
+            if (auto* text = status->GetComponent<Text>()) text->setText(line);
+    };
 }
 
 void SceneStandIn::Update() {
     if (asked_ || !BaseManager::instance() || BaseManager::instance()->converting()) return;
+    // The lobby opens once the start-up has a profile ready.
+    if (startUp_ && !startUp_->ConnectComplete()) return;
     const Input& input = Engine::get().input();
     bool tapped = input.GetKeyDown(Key::Space) || input.GetKeyDown(Key::Return);
     for (const Touch& t : input.touches())

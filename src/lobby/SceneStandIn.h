@@ -2,9 +2,11 @@
 // scene's name, a status line and "tap to go on". A tap (or Space/Enter) changes to the next scene
 // through the application controller, exactly as the real scene's own control will.
 //
-// Standing in for the logo scene it also does the offline half of the start-up, so that a run can
-// be played: it loads the tables and catalogs, the options, and the device profile (or makes a
-// new one). Standing in for the lobby it applies the status levels before a run starts.
+// Standing in for the logo scene it also does the start-up, so that a run can be played: it loads
+// the tables and catalogs and the options, makes a default profile and hands over to the online
+// start-up (OnlineStartUp), which signs in and loads or writes the cloud profile, or takes the
+// device profile offline; a tap goes on only once that start-up is complete. Standing in for the
+// lobby it applies the status levels before a run starts.
 #pragma once
 
 #include "foundation/Enums.h"
@@ -14,6 +16,7 @@
 
 namespace pellora {
 
+class OnlineStartUp;
 class Scene;
 
 class SceneStandIn : public Behaviour {
@@ -28,6 +31,7 @@ public:
 
 private:
     bool asked_ = false;
+    OnlineStartUp* startUp_ = nullptr;
 };
 
 } // namespace pellora

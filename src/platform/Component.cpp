@@ -19,12 +19,17 @@ void Behaviour::setEnabled(bool on) {
     enabled_ = on;
     if (!gameObject().activeInHierarchy()) return;
     if (on && !enabledCalled_) {
-        enabledCalled_ = true;
-        OnEnable();
+        deliverEnable();
     } else if (!on && enabledCalled_) {
         enabledCalled_ = false;
         OnDisable();
     }
+}
+
+void Behaviour::deliverEnable() {
+    enabledCalled_ = true;
+    if (Engine* engine = Engine::current(); engine && !started_) engine->queueStart(*this);
+    OnEnable();
 }
 
 bool Behaviour::isActiveAndEnabled() const {

@@ -4,6 +4,7 @@
 // of active, enabled behaviours in the frame order documented in Engine.h.
 #pragma once
 
+#include "BlockPool.h"
 #include "Routine.h"
 
 #include <cstdint>
@@ -65,11 +66,16 @@ private:
     friend class GameObject;
     friend class RoutineScheduler;
     friend class Engine;
+    // Delivers OnEnable; a behaviour that has not started yet joins the engine's start queue.
+    void deliverEnable();
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    bool startQueued_ = false;   // waiting in the engine's start queue
     bool enabledCalled_ = false; // OnEnable delivered and OnDisable not yet
-    std::vector<RoutineTask*> routines_;
+    // Pool memory, given back when the last routine ends: objects that run a routine now and then
+    // share the blocks instead of each keeping its own.
+    std::vector<RoutineTask*, PoolAllocator<RoutineTask*>> routines_;
     std::size_t registryIndex_ = SIZE_MAX;
 };
 

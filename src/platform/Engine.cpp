@@ -31,7 +31,7 @@ void Engine::onComponentAdded(Component& component) {
     if (auto* b = dynamic_cast<Behaviour*>(&component)) {
         b->registryIndex_ = behaviours_.size();
         behaviours_.push_back(b);
-        pendingStart_.push_back(b);
+        queueStart(*b);
     }
     if (auto* d = dynamic_cast<Drawable*>(&component)) {
         static std::uint64_t sequence = 0;
@@ -47,8 +47,9 @@ void Engine::onComponentRemoved(Component& component) {
             behaviours_[b->registryIndex_] = nullptr;
             ++freeBehaviourSlots_;
         }
-        if (!b->started_)
-            std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
+        if (b->startQueued_)
+            for (auto* queue : {&pendingStart_, &startBatch_})
+                std::replace(queue->begin(), queue->end(), b, static_cast<Behaviour*>(nullptr));
         routines_.stopAll(*b);
     }
     if (auto* d = dynamic_cast<Drawable*>(&component)) {
@@ -60,20 +61,26 @@ void Engine::onComponentRemoved(Component& component) {
     }
 }
 
+void Engine::queueStart(Behaviour& behaviour) {
+    if (behaviour.started_ || behaviour.startQueued_) return;
+    behaviour.startQueued_ = true;
+    pendingStart_.push_back(&behaviour);
+}
+
 void Engine::startPending() {
     if (pendingStart_.empty()) return;
-    // Start may add behaviours; they start next frame.
-    std::vector<Behaviour*> batch;
-    batch.swap(pendingStart_);
-    for (Behaviour*& b : batch) {
+    // Start may add behaviours; they start next frame. A hidden one leaves the queue and joins it
+    // again when it is shown (Behaviour::deliverEnable), so a pool of hidden objects costs nothing
+    // per frame. Both lists keep their capacity.
+    startBatch_.swap(pendingStart_);
+    for (Behaviour* b : startBatch_) {
         if (!b) continue;
-        if (!b->isActiveAndEnabled() || b->gameObject().destroyed()) {
-            if (!b->gameObject().destroyed()) pendingStart_.push_back(b);
-            continue;
-        }
+        b->startQueued_ = false;
+        if (!b->isActiveAndEnabled() || b->gameObject().destroyed()) continue;
         b->started_ = true;
         b->Start();
     }
+    startBatch_.clear();
 }
 
 bool Engine::step() {

@@ -11,6 +11,19 @@
 //   6. LateUpdate
 //   7. render (world drawables through the main camera, then screen drawables)
 //   8. end-of-frame routines, then destroyed objects are freed
+//
+// Shared services: the running engine is the one process-wide object of the engine layer
+// (Engine::current(), or Engine::get() where an engine is sure to run), and every service it
+// shares is owned by it and reached through it: the scenes, routines, input and backend as members,
+// and the frame systems (the UI event system, tweens, animators, rigs, particles, the physics
+// world) by kind with system<T>() and ensureSystem<T>(). A system is made on first use, in the
+// phase its class names, and stepped in the order made; it lives as long as the engine, so a
+// test's or a simulated run's engine starts with none. The accessors game code calls are one-line
+// shorthands over that, through runningSystem<T>() and findRunningSystem<T>() below:
+// EventSystem::current() and ensure(), TweenSystem::instance(), PhysicsWorld::instance(). No locks:
+// everything runs on the main loop. The program's configuration, set once at start before any
+// engine exists and the same for every engine it makes, is not an engine service and stays with
+// its module: the data folder (Resources), the save folder (Application) and Settings.
 #pragma once
 
 #include "Backend.h"
@@ -19,6 +32,7 @@
 #include "SceneManager.h"
 
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 namespace pellora {
@@ -30,7 +44,8 @@ class Renderer;
 
 enum class FramePhase { input, tweens, animation, physics };
 
-// A service stepped once per frame in its phase (tweens, animators, physics, ...).
+// A service stepped once per frame in its phase (tweens, animators, physics, ...). Each kind names
+// that phase as `static constexpr FramePhase phase`.
 class FrameSystem {
 public:
     virtual ~FrameSystem() = default;
@@ -58,15 +73,18 @@ public:
     Backend& backend() { return *backend_; }
     Renderer* renderer() { return backend_->renderer(); }
 
-    // Systems are owned by the engine and stepped in their phase, in the order added.
+    // The system of kind T, or nullptr while none has been made.
     template <typename T> T* system() const {
         for (const auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.system.get())) return t;
+            if (*s.kind == typeid(T)) return static_cast<T*>(s.system.get());
         return nullptr;
     }
-    template <typename T> T& addSystem(FramePhase phase, std::unique_ptr<T> system) {
-        T& ref = *system;
-        systems_.push_back({phase, std::move(system)});
+    // The system of kind T, made in its phase when missing.
+    template <typename T> T& ensureSystem() {
+        if (T* existing = system<T>()) return *existing;
+        auto made = std::make_unique<T>();
+        T& ref = *made;
+        systems_.push_back({T::phase, &typeid(T), std::move(made)});
         return ref;
     }
 
@@ -81,6 +99,8 @@ public:
     void onComponentAdded(Component& component);
     void onComponentRemoved(Component& component);
     std::size_t behaviourCount() const { return behaviours_.size() - freeBehaviourSlots_; }
+    // Queues a behaviour that has not started for Start at the next frame's start (once).
+    void queueStart(Behaviour& behaviour);
 
 private:
     void startPending();
@@ -94,16 +114,31 @@ private:
     SceneManager scenes_;
     struct SystemEntry {
         FramePhase phase;
+        const std::type_info* kind;
         std::unique_ptr<FrameSystem> system;
     };
     std::vector<SystemEntry> systems_;
     std::vector<Behaviour*> behaviours_;
     std::size_t freeBehaviourSlots_ = 0;
     std::vector<Behaviour*> pendingStart_;
+    std::vector<Behaviour*> startBatch_; // the queue being started, swapped with pendingStart_
     std::vector<Drawable*> drawables_;
     std::vector<Drawable*> drawList_;
     double lastClock_ = 0;
     bool quitting_ = false;
 };
+
+// The running engine's system of kind T, made when missing; nullptr without an engine.
+template <typename T> T* runningSystem() {
+    Engine* engine = Engine::current();
+    return engine ? &engine->ensureSystem<T>() : nullptr;
+}
+
+// The running engine's system of kind T if it has one (for paths that must not make it, such as
+// leaving it); nullptr otherwise.
+template <typename T> T* findRunningSystem() {
+    Engine* engine = Engine::current();
+    return engine ? engine->system<T>() : nullptr;
+}
 
 } // namespace pellora

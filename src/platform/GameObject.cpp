@@ -6,6 +6,23 @@
 
 namespace pellora {
 
+namespace {
+
+// Calls `f` on each child of `parent` as they are now. Hooks run by `f` may re-parent children,
+// so the walk goes over a copy; the copies of nested walks are stacked in one buffer that keeps
+// its capacity, so hiding and showing pooled objects does not allocate. Main loop only.
+template <typename F> void forEachChildAsNow(const Transform& parent, F&& f) {
+    static std::vector<Transform*> stack;
+    const std::size_t base = stack.size();
+    stack.insert(stack.end(), parent.children().begin(), parent.children().end());
+    const std::size_t end = stack.size();
+    for (std::size_t i = base; i < end; ++i)
+        f(stack[i]->gameObject());
+    stack.resize(base);
+}
+
+} // namespace
+
 GameObject::GameObject(std::string name, Scene* scene)
     : name_(std::move(name)), scene_(scene), transform_(*this) {}
 
@@ -38,10 +55,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
     if (!behaviour || !activeInHierarchy_) return;
     behaviour->awoken_ = true;
     behaviour->Awake();
-    if (behaviour->enabled_ && activeInHierarchy_ && !behaviour->enabledCalled_) {
-        behaviour->enabledCalled_ = true;
-        behaviour->OnEnable();
-    }
+    if (behaviour->enabled_ && activeInHierarchy_ && !behaviour->enabledCalled_) behaviour->deliverEnable();
 }
 
 void GameObject::SetActive(bool active) {
@@ -80,10 +94,7 @@ void GameObject::refreshActive(bool nowActive) {
                 b->awoken_ = true;
                 b->Awake();
             }
-            if (b->enabled_ && activeInHierarchy_ && !b->enabledCalled_) {
-                b->enabledCalled_ = true;
-                b->OnEnable();
-            }
+            if (b->enabled_ && activeInHierarchy_ && !b->enabledCalled_) b->deliverEnable();
         } else {
             if (engine) engine->routines().stopAll(*b);
             if (b->enabledCalled_) {
@@ -93,11 +104,8 @@ void GameObject::refreshActive(bool nowActive) {
         }
         if (activeInHierarchy_ != nowActive) return; // a hook changed it again; that call finished the job
     }
-    std::vector<Transform*> children = transform_.children();
-    for (Transform* child : children) {
-        GameObject& c = child->gameObject();
-        c.refreshActive(c.activeSelf_ && activeInHierarchy_);
-    }
+    forEachChildAsNow(transform_,
+                      [&](GameObject& c) { c.refreshActive(c.activeSelf_ && activeInHierarchy_); });
 }
 
 void GameObject::destroyTree() {
@@ -106,9 +114,7 @@ void GameObject::destroyTree() {
     destroyed_ = true;
     for (auto& c : components_)
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->OnDestroy();
-    std::vector<Transform*> children = transform_.children();
-    for (Transform* child : children)
-        child->gameObject().destroyTree();
+    forEachChildAsNow(transform_, [](GameObject& c) { c.destroyTree(); });
     scene_->hasGarbage_ = true;
 }
 

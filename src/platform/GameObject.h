@@ -62,6 +62,13 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
+    // Calls `f` on each component of kind T in order, without making a list: the frame path uses
+    // it where GetComponents would allocate. Components added by `f` are not visited.
+    template <typename T, typename F> void forEachComponent(F&& f) const {
+        const std::size_t count = components_.size();
+        for (std::size_t i = 0; i < count; ++i)
+            if (auto* t = dynamic_cast<T*>(components_[i].get())) f(*t);
+    }
     template <typename T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)

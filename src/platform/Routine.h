@@ -15,7 +15,12 @@
 // hidden or destroyed: its frame is destroyed, so its locals are released. Conditions are checked
 // in the routine phase of the frame, after Update; a routine that has just waited is not resumed
 // again in the same phase. Routines run on the main loop only.
+//
+// Coroutine frames come from the BlockPool, so a routine started on every hit or shot reuses the
+// frame of one that ended instead of allocating.
 #pragma once
+
+#include "BlockPool.h"
 
 #include <coroutine>
 #include <cstdint>
@@ -57,6 +62,11 @@ public:
     struct promise_type {
         RoutineWait wait;
         std::coroutine_handle<promise_type> child; // set when awaiting another routine
+
+        static void* operator new(std::size_t size) { return BlockPool::allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            BlockPool::release(frame, size);
+        }
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

@@ -15,7 +15,16 @@ RoutineScheduler::~RoutineScheduler() {
 
 RoutineHandle RoutineScheduler::start(Behaviour& owner, Routine routine) {
     if (!routine) return {};
-    auto task = std::make_unique<RoutineTask>();
+    std::unique_ptr<RoutineTask> task;
+    if (spare_.empty()) {
+        task = std::make_unique<RoutineTask>();
+        // Room for routines awaiting routines a few deep, so a reused task seldom grows its stack.
+        task->stack.reserve(kStackReserve);
+    } else {
+        task = std::move(spare_.back());
+        spare_.pop_back();
+        task->running = task->cancelled = false;
+    }
     task->id = nextId_++;
     task->owner = &owner;
     task->stack.push_back(routine.release());
@@ -55,7 +64,9 @@ void RoutineScheduler::finish(RoutineTask& task) {
     for (auto it = task.stack.rbegin(); it != task.stack.rend(); ++it)
         it->destroy();
     task.stack.clear();
-    std::erase(task.owner->routines_, &task);
+    auto& owned = task.owner->routines_;
+    std::erase(owned, &task);
+    if (owned.empty()) decltype(task.owner->routines_)().swap(owned);
     task.owner = nullptr;
     ++finishedCount_;
 }
@@ -100,23 +111,36 @@ void RoutineScheduler::step(bool endOfFrame) {
 }
 
 void RoutineScheduler::stop(Behaviour& owner, RoutineHandle handle) {
-    for (RoutineTask* task : std::vector<RoutineTask*>(owner.routines_)) {
+    for (RoutineTask* task : owner.routines_) {
         if (task->id != handle.id) continue;
         task->cancelled = true;
         if (!task->running) finish(*task);
+        return; // ids are unique, and finish has changed the list
     }
 }
 
 void RoutineScheduler::stopAll(Behaviour& owner) {
-    for (RoutineTask* task : std::vector<RoutineTask*>(owner.routines_)) {
+    // finish() takes a task out of the owner's list; a running one stays until it next suspends.
+    auto& list = owner.routines_;
+    for (std::size_t i = 0; i < list.size();) {
+        RoutineTask* task = list[i];
         task->cancelled = true;
         if (!task->running) finish(*task);
+        if (i < list.size() && list[i] == task) ++i;
     }
 }
 
 void RoutineScheduler::compact() {
     if (finishedCount_ == 0 || finishedCount_ * 4 < tasks_.size()) return;
-    std::erase_if(tasks_, [](const auto& t) { return t->owner == nullptr && !t->running; });
+    // Finished tasks are kept for reuse with their stack's capacity, in the order they ended.
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < tasks_.size(); ++i) {
+        if (tasks_[i]->owner == nullptr && !tasks_[i]->running)
+            spare_.push_back(std::move(tasks_[i]));
+        else if (keep++ != i)
+            tasks_[keep - 1] = std::move(tasks_[i]);
+    }
+    tasks_.resize(keep);
     finishedCount_ = 0;
     for (auto& t : tasks_)
         if (!t->owner) ++finishedCount_;

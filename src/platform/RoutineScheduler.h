@@ -3,7 +3,9 @@
 // Each started routine is a task holding a stack of coroutine frames: awaiting another routine
 // pushes it and runs it at once; when it ends the awaiting one resumes in the same step. Stopping
 // a task that is running right now (a routine hiding its own object) only marks it; its frames are
-// destroyed as soon as it next suspends, never while they execute.
+// destroyed as soon as it next suspends, never while they execute. Finished tasks are kept and
+// reused by later starts, so starting routines allocates nothing once the scheduler has held its
+// busiest number of tasks.
 #pragma once
 
 #include "Routine.h"
@@ -38,12 +40,14 @@ public:
     std::size_t count() const { return tasks_.size() - finishedCount_; }
 
 private:
+    static constexpr std::size_t kStackReserve = 4;
     void drive(RoutineTask& task);
     bool ready(const RoutineWait& wait, bool endOfFrame) const;
     void finish(RoutineTask& task);
     void compact();
 
     std::vector<std::unique_ptr<RoutineTask>> tasks_;
+    std::vector<std::unique_ptr<RoutineTask>> spare_; // finished tasks, reused by start
     std::uint64_t nextId_ = 1;
     std::uint64_t pass_ = 1;
     std::size_t finishedCount_ = 0;

@@ -27,12 +27,27 @@ std::optional<Settings> Settings::parse(const std::string& text, std::string& er
     Settings s;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        std::string* target = key == "server_url"  ? &s.serverUrl
-                              : key == "store_url" ? &s.storeUrl
-                              : key == "forum_url" ? &s.forumUrl
-                              : key == "ad_unit"   ? &s.adUnit
-                                                   : nullptr;
-        if (target) {
+        std::string* target = key == "server_url"         ? &s.serverUrl
+                              : key == "store_url"        ? &s.storeUrl
+                              : key == "forum_url"        ? &s.forumUrl
+                              : key == "ad_unit"          ? &s.adUnit
+                              : key == "rank_code"        ? &s.rankCode
+                              : key == "pre_rank_code"    ? &s.preRankCode
+                              : key == "static_rank_code" ? &s.staticRankCode
+                                                          : nullptr;
+        int* millis = key == "connect_timeout_ms"         ? &s.connectTimeoutMs
+                      : key == "request_timeout_ms"       ? &s.requestTimeoutMs
+                      : key == "reachability_interval_ms" ? &s.reachabilityIntervalMs
+                      : key == "notice_interval_ms"       ? &s.noticeIntervalMs
+                                                          : nullptr;
+        if (millis) {
+            // Every wait must end, and none may hold the game's calls up for more than ten minutes.
+            if (!it->is_number_integer() || it->get<long long>() < 1 || it->get<long long>() > 600000) {
+                error = "\"" + key + "\" must be a whole number of milliseconds from 1 to 600000";
+                return std::nullopt;
+            }
+            *millis = it->get<int>();
+        } else if (target) {
             if (!it->is_string()) {
                 error = "\"" + key + "\" must be a string";
                 return std::nullopt;

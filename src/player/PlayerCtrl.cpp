@@ -13,6 +13,7 @@
 #include "player/SpetCtrl.h"
 #include "player/playerSkillManager.h"
 #include "player/shield.h"
+#include "player/tornado.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +56,10 @@ void PlayerCtrl::Init(IGameScene& g, playerSkillManager* skillPool) {
         }
     }
 
+    tally = SpecialTally{};
+    storming = false;
     if (iceShield) iceShield->FixedInit(g);
+    if (tornado) tornado->FixedInit(g, *this);
     buffList.clear();
     dot = dotDmg{};
     if (pet) pet->Init(g, [this] { skills[SkillKeyList::snowball].att *= 2; });
@@ -139,6 +143,7 @@ void PlayerCtrl::loadSkinSpecials() {
     criDmg = u.SkinFval(skinFvalue::criticDmg) * 0.01f;
     snowballDmg = u.SkinFval(skinFvalue::snowball) * 0.01f;
     iceHealMount = u.SkinFval(skinFvalue::iceHeal) * 0.01f;
+    hasInvincible = u.SkinBval(skinBvalue::invincible);
     invincibleCool = 30;
     chkInvincTime = 0;
 }
@@ -155,8 +160,7 @@ float PlayerCtrl::Att() const {
         f = seasonStt[snowStt::att];
     else if (hasWild)
         f = wildAtt;
-    return standardStt[snowStt::att] * skillStt[SkillKeyList::att] * buffStt[eBuff::att] * f +
-           addedStt.att;
+    return standardStt[snowStt::att] * skillStt[SkillKeyList::att] * buffStt[eBuff::att] * f + addedStt.att;
 }
 
 float PlayerCtrl::Def() const {
@@ -166,17 +170,19 @@ float PlayerCtrl::Def() const {
 
 float PlayerCtrl::DamageFactor() const {
     const float raise = buffStt[eBuff::def];
-    const float lowered = standardStt[snowStt::def] * skillStt[SkillKeyList::def] *
-                          seasonFactor(snowStt::def) * addedStt.def;
+    const float lowered =
+        standardStt[snowStt::def] * skillStt[SkillKeyList::def] * seasonFactor(snowStt::def) * addedStt.def;
     return std::max(minDamageShare, raise > 0 ? lowered / raise : lowered);
 }
 
 float PlayerCtrl::Hpgen() const {
-    const float sum =
-        standardStt[snowStt::hpgen] + skillStt[SkillKeyList::hpgen] + buffStt[eBuff::hpgen];
-    // In its season the skin's regeneration share joins the others as a share of maximum hp.
-    if (inSeason()) return (sum + seasonStt[snowStt::hpgen]) * MaxHp() + o_Hpgen;
-    return sum * MaxHp() + o_Hpgen;
+    const float sum = standardStt[snowStt::hpgen] + skillStt[SkillKeyList::hpgen] + buffStt[eBuff::hpgen];
+    const float perSecond = sum * MaxHp() + o_Hpgen;
+    // In its season the skin's regeneration share multiplies all the rest (150: x1.5, "+50 %");
+    // a seasonal skin without one (0) leaves regeneration as it is.
+    const float share = seasonStt[snowStt::hpgen];
+    if (inSeason() && share > 0) return perSecond * share;
+    return perSecond;
 }
 
 float PlayerCtrl::Cool() const {
@@ -195,8 +201,8 @@ float PlayerCtrl::Size() const {
 }
 
 float PlayerCtrl::HealMount() const {
-    return standardStt[snowStt::heal] * skillStt[SkillKeyList::healmount] *
-           buffStt[eBuff::heal] * seasonFactor(snowStt::heal);
+    return standardStt[snowStt::heal] * skillStt[SkillKeyList::healmount] * buffStt[eBuff::heal] *
+           seasonFactor(snowStt::heal);
 }
 
 float PlayerCtrl::Speed() const {
@@ -245,8 +251,13 @@ void PlayerCtrl::setHp(float v) {
     chkWild();
 }
 
-// Seam: the wild skin's attack factor follows the hit points here.
-void PlayerCtrl::chkWild() {}
+void PlayerCtrl::chkWild() {
+    if (!hasWild) return;
+    const float max = MaxHp();
+    const float lostPercent = max > 0 ? (max - hp) / max * 100 : 0;
+    wildAtt = std::max(1.0f, 1 + wildMount * lostPercent);
+    tally.wildPeak = std::max(tally.wildPeak, wildAtt);
+}
 
 void PlayerCtrl::refreshHpBar() {
     if (!hpbar) return;
@@ -258,7 +269,9 @@ void PlayerCtrl::hpgen(float dt) {
     genTime += dt;
     if (genTime <= 1) return;
     genTime = 0;
+    const float before = hp;
     setHp(std::min(MaxHp(), hp + Hpgen() * HealMount()));
+    if (hp > before) tally.regenHealed += hp - before;
     refreshHpBar();
 }
 
@@ -276,10 +289,16 @@ void PlayerCtrl::getHealed(float heal) {
 void PlayerCtrl::getDamaged(float dmg, bool ignoreDef) {
     if (!gs || gs->Pause() || isDie) return;
     if (iceShield && iceShield->IsUse()) {
+        tally.shieldHits += 1;
+        tally.shieldAbsorbed += dmg;
         iceShield->getDamage(dmg);
         return;
     }
-    if (isAlmighty || isInvinc) return;
+    if (isAlmighty) return;
+    if (isInvinc) {
+        tally.invincibleHits += 1;
+        return;
+    }
     damagedAni();
     if (!ignoreDef) dmg *= DamageFactor();
     if (gs) gs->dmgText(transform(), roundedText(dmg), dmgTxtType::standard, false);
@@ -390,6 +409,11 @@ void PlayerCtrl::onPause(bool bl) {
 }
 
 void PlayerCtrl::whenPlayerDie() {
+    // A shower, storm or invulnerability under way ends with the life it belonged to.
+    StopCoroutine(hailShower);
+    StopCoroutine(storm);
+    StopCoroutine(invincLoop);
+    storming = false;
     if (psm) psm->onClear();
     for (int k = toInt(SkillKeyList::snowball); k <= toInt(SkillKeyList::iceshield); ++k)
         skills[static_cast<SkillKeyList>(k)].timer = 0;
@@ -417,8 +441,9 @@ Routine PlayerCtrl::playerDie() {
         co_await WaitForSeconds{1.5f};
         rebirth_skin = false;
         const float revived = MaxHp() * gs->profile()->SkinFval(skinFvalue::rebirth) * 0.01f;
-        setHp(revived);
         if (revived > MaxHp()) MaxHp(revived);
+        setHp(revived);
+        tally.rebirths += 1;
     } else {
         rebirth_bonus = false;
         const float record = static_cast<float>(gs->profile()->SeasonTimeRecord());
@@ -471,8 +496,5 @@ Routine PlayerCtrl::skillUpdate() {
         co_await WaitUntil{[this] { return !gs->Pause(); }};
     }
 }
-
-// Seam: the skin specials that act every frame (periodic invulnerability and the like) run here.
-void PlayerCtrl::skinSequence(Vector3, float, float) {}
 
 } // namespace pellora

@@ -3,7 +3,13 @@
 // It combines its stats from the profile, the skin, learned abilities, buffs and the season; moves
 // by the stick; heals, regenerates and takes damage; gathers experience and chains level-ups; runs
 // the per-frame skill loop; and runs the death and revival sequence. GameScene owns it and calls
-// Init once every other run manager is initialised, then sets the four outward callbacks.
+// Init once every other run manager is initialised, then sets the five outward callbacks.
+//
+// Skin specials: the wild factor raises attack by the skin's wild value in per cent for each per
+// cent of hp lost (at half hp a value of 1 gives x1.5), whatever the maximum hp, and never lowers it;
+// the gold skin's invulnerability comes 30 s of unpaused play after the last one ended and lasts the
+// skin's value in seconds; a seasonal skin's regeneration share multiplies all regeneration in its
+// season (the grass skin's 150: x1.5).
 //
 // Effective stats are computed when read, never cached. Defence: `Def` is a factor that starts at
 // 1 and that upgrades, the skin share, the def ability and pick-up bonuses lower; a hit is
@@ -38,6 +44,28 @@ class SpetCtrl;
 class Transform;
 class playerSkillManager;
 class shield;
+class tornado;
+
+// What the snowman's skills and skin specials did in this run: plain counters for the simulator's
+// report, written where each act happens; no game rule reads them.
+struct SpecialTally {
+    // Damage dealt, by the skill that dealt it (shots, areas, stones, storms, the tornado).
+    EnumArray<SkillKeyList, float> dealt{};
+    int shieldHits = 0;
+    float shieldAbsorbed = 0;
+    // Hits the skin's periodic invulnerability turned away.
+    int invincibleHits = 0;
+    // The highest wild factor reached.
+    float wildPeak = 1;
+    float vampireHeal = 0;
+    int snowballFreezes = 0;
+    int criticals = 0;
+    int slowsRefused = 0;
+    int rebirths = 0;
+    float iceHealed = 0;
+    float regenHealed = 0;
+    int presentsTaken = 0;
+};
 
 class PlayerCtrl : public skeletonCtrl, public IPause, public ISnowman {
 public:
@@ -47,7 +75,8 @@ public:
     // Scene references (set by the scene template).
     shield* iceShield = nullptr;
     SpetCtrl* pet = nullptr;
-    GameObject* tornado = nullptr;
+    pellora::tornado* tornado = nullptr;
+    // The ice age's overlay; its animator plays "iceage".
     GameObject* iceage = nullptr;
     GameObject* invincield = nullptr;
     Transform* hpbar = nullptr;
@@ -55,11 +84,13 @@ public:
     Transform* albar = nullptr;
     BuffParticleManager* bffParticle = nullptr;
 
-    // Outward callbacks, set by GameScene right after Init.
+    // Outward callbacks, set by GameScene right after Init. EnemyDamage answers the damage dealt;
+    // EnemySlow(term, factor) slows every enemy for `term` seconds.
     std::function<void()> _gameOver;
-    std::function<void(float)> EnemyDamage;
+    std::function<float(float)> EnemyDamage;
     std::function<void(bool)> Blizzard;
     std::function<void(float)> EnemyFrozen;
+    std::function<void(float, float)> EnemySlow;
 
     PlayerCtrl();
     // `skillPool` makes the snowman's shots and walls.
@@ -101,6 +132,11 @@ public:
     void RebirthBonus(bool v) { rebirth_bonus = v; }
     bool IsDie() const { return isDie; }
     bool IsAlmighty() const { return isAlmighty; }
+    float WildAtt() const { return wildAtt; }
+    // A blizzard is blowing.
+    bool Storming() const { return storming; }
+    SpecialTally& Tally() { return tally; }
+    const SpecialTally& Tally() const { return tally; }
 
     // ---- Actions ------------------------------------------------------------------------------
     void setMove(Vector3 dir);
@@ -149,12 +185,14 @@ private:
     void scatterShells(SkillKeyList sk, int n, float range, float dmg, float size, float keep);
     void iceHeal();
     void raiseShield(float hp);
-    // The special skills' casts (hail, ice age, blizzard) and objects (tornado, pet).
-    void fallingHail();
-    void iceageCast();
-    void blizzarding();
+    // The special skills' casts (hail, ice age, blizzard) and objects (tornado, pet),
+    // PlayerCtrlSpecials.cpp.
+    Routine fallingHail();
+    Routine iceageCast();
+    Routine blizzarding();
     void tornadoUp(const skill& s);
     void petAppear(int lvl);
+    Routine invincible();
     void damagedAni();
 
     Routine skillUpdate();
@@ -196,6 +234,12 @@ private:
     // The running skill loop. A death does not end it: it waits out the paused death sequence
     // and would run on beside the one the revival starts, so the revival stops it first.
     RoutineHandle skillLoop;
+    // The running hail shower, storm and invulnerability: a death stops them.
+    RoutineHandle hailShower;
+    RoutineHandle storm;
+    RoutineHandle invincLoop;
+    bool storming = false;
+    SpecialTally tally;
 
     std::map<SkillKeyList, ability> abils;
     std::map<SkillKeyList, skill> skills;
@@ -217,6 +261,7 @@ private:
     float bloodMount = 0;
     float criDmg = 0;
     float snowballDmg = 0;
+    bool hasInvincible = false;
     float invincibleCool = 30;
     float chkInvincTime = 0;
 

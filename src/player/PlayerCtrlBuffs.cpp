@@ -10,7 +10,10 @@
 namespace pellora {
 
 BuffEffect* PlayerCtrl::setDeBuff(eBuff bff, float term, float val, BuffEffect::buffTermType isterm) {
-    if (bff == eBuff::speed && val < 1 && invSlow) return nullptr;
+    if (bff == eBuff::speed && val < 1 && invSlow) {
+        tally.slowsRefused += 1;
+        return nullptr;
+    }
     auto made = std::make_unique<BuffEffect>(bff, term, val, isterm);
     BuffEffect* raw = made.get();
     buffStt[bff] *= val;

@@ -8,8 +8,9 @@
 // heal of MaxHp x the skin's present share); size is the skill's size times the player's Size,
 // except the pet's shot.
 //
-// Ice shield: the raise at the level-up gives the shield the skill's own attack as hit points; the
-// raises after each cool-down give the skill's attack times the player's Att.
+// Ice shield: every raise, the one at the level-up as the ones after each cool-down, gives the
+// shield the skill's attack times the player's Att as hit points, so the first shield holds as
+// much as the later ones.
 #include "foundation/EnumHelper.h"
 #include "foundation/IGameScene.h"
 #include "foundation/UserGameData.h"
@@ -41,7 +42,7 @@ void PlayerCtrl::getSkill(SkillKeyList num) {
     s.skillUp();
     if (s.active()) {
         if (num == SkillKeyList::pet) petAppear(s.lvl);
-        if (num == SkillKeyList::iceshield && iceShield && !iceShield->IsUse()) raiseShield(s.att);
+        if (num == SkillKeyList::iceshield && iceShield && !iceShield->IsUse()) raiseShield(s.att * Att());
         if (num == SkillKeyList::icetornado) tornadoUp(s);
     }
     chkSkillObj();
@@ -102,7 +103,9 @@ void PlayerCtrl::scatterShells(SkillKeyList sk, int n, float range, float dmg, f
 }
 
 void PlayerCtrl::iceHeal() {
-    if (iceHealMount > 0) getHealed(MaxHp() * iceHealMount);
+    if (iceHealMount <= 0) return;
+    tally.iceHealed += MaxHp() * iceHealMount * HealMount();
+    getHealed(MaxHp() * iceHealMount);
 }
 
 void PlayerCtrl::raiseShield(float shieldHp) {
@@ -143,7 +146,7 @@ void PlayerCtrl::skillSequence(Vector3 target, float mobDist, float dt) {
         }
     }
     // 5. Hail.
-    if (skills[SkillKeyList::hail].chk_Time(dt, cool)) fallingHail();
+    if (skills[SkillKeyList::hail].chk_Time(dt, cool)) hailShower = StartCoroutine(fallingHail());
     // 6. Ice wall, behind the direction of movement.
     if (skill& s = skills[SkillKeyList::icewall]; s.chk_Time(dt, cool)) {
         if (SsuddenAppearCtrl* wall = psm ? psm->getSudden(SkillKeyList::icewall) : nullptr) {
@@ -154,11 +157,12 @@ void PlayerCtrl::skillSequence(Vector3 target, float mobDist, float dt) {
     }
     // 7, 8. Ice age and blizzard, each followed by the skin's ice heal.
     if (skills[SkillKeyList::iceage].chk_Time(dt, cool)) {
-        iceageCast();
+        StartCoroutine(iceageCast());
         iceHeal();
     }
-    if (skills[SkillKeyList::blizzard].chk_Time(dt, cool)) {
-        blizzarding();
+    // A storm still blowing (a very short cool-down) is not started over.
+    if (skills[SkillKeyList::blizzard].chk_Time(dt, cool) && !storming) {
+        storm = StartCoroutine(blizzarding());
         iceHeal();
     }
     // 9. Snow bomb.
@@ -200,8 +204,8 @@ void PlayerCtrl::skillSequence(Vector3 target, float mobDist, float dt) {
     }
     // 16. The pet's shot, from the pet, at its own size.
     if (skill& s = skills[SkillKeyList::pet]; s.chk_shotable(dt, cool, mobDist)) {
-        if (pet && pet->gameObject().activeSelf()) {
-            if (BaseProjControl* p = aimedShot(SkillKeyList::pet, pet->transform().position(), target, 0))
+        if (pet && pet->IsUse()) {
+            if (BaseProjControl* p = aimedShot(SkillKeyList::pet, pet->Pos(), target, 0))
                 p->repeatInit(s.att * att, s.size, 1, 1);
         }
     }
@@ -209,31 +213,6 @@ void PlayerCtrl::skillSequence(Vector3 target, float mobDist, float dt) {
     if (skill& s = skills[SkillKeyList::present]; s.chk_Time(dt, cool))
         scatterShells(SkillKeyList::present, ival(skinIvalue::present), s.range, MaxHp() * presentHeal,
                       s.size * sz, s.keep);
-}
-
-// ---- Seams of the special skills ----------------------------------------------------------------
-
-// Seam: the hail shower (stones 0.1 s apart round the snowman) starts here.
-void PlayerCtrl::fallingHail() {}
-
-// Seam: the ice age (freeze and damage every enemy, the overlay for 3 s) starts here.
-void PlayerCtrl::iceageCast() {}
-
-// Seam: the blizzard (four enemy-wide hits a second apart, a slow, heavy snow) starts here.
-void PlayerCtrl::blizzarding() {}
-
-// Seam: the tornado shows and starts one more damage routine with the skill's attack, delay and
-// size here; until it is built the object is only shown.
-void PlayerCtrl::tornadoUp(const skill&) {
-    if (tornado) tornado->SetActive(true);
-}
-
-// Seam: the pet's appearance and its third-level boost (SpetCtrl.appear) run here; until then the
-// pet is only shown at the snowman.
-void PlayerCtrl::petAppear(int) {
-    if (!pet) return;
-    pet->transform().setPosition(transform().position());
-    pet->gameObject().SetActive(true);
 }
 
 } // namespace pellora

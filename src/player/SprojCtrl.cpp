@@ -71,16 +71,24 @@ void SprojCtrl::onTriggerEnemy(GameObject& go, bool knock) {
         struck.push_back(target);
     }
 
-    if (player->HasCritic() && Random::Range(0, 10) <= 2) dmg = dmg + dmg * player->CriDmg();
+    SpecialTally& tally = player->Tally();
+    if (player->HasCritic() && Random::Range(0, 10) <= 2) {
+        dmg = dmg + dmg * player->CriDmg();
+        tally.criticals += 1;
+    }
     const float dealt = target->getDamaged(dmg, false);
+    tally.dealt[skillType] += dealt;
 
     if (skillType == SkillKeyList::pet) {
         target->setFrozen(1);
     } else if (skillType == SkillKeyList::snowball) {
-        if (player->BloodMount() > 0)
+        if (player->BloodMount() > 0) {
+            tally.vampireHeal += dealt * player->BloodMount() * player->HealMount();
             player->getHealed(dealt * player->BloodMount());
-        else if (player->HasFrozen())
+        } else if (player->HasFrozen()) {
             target->setFrozen(1);
+            tally.snowballFreezes += 1;
+        }
     } else if (knock) {
         const Vector3 away = (go.transform().position() - transform().position()).normalized();
         target->getKnock(away * 0.05f, 0.05f, 0.1f);

@@ -5,7 +5,9 @@
 //                    (on the ground line) and "eff" (the hidden area with its own trigger and
 //                    animator: "start" grows it in, "end" fades it out);
 //   thunder          a trigger strike whose "start" clip flashes in and fades, ending with "end";
-//   ice wall         a solid box that grows in with "icewall".
+//   ice wall         a solid box that grows in with "icewall";
+//   hail stone       hailSkill + "ice" (the falling stone, above everything on the field) and
+//                    "mark" (its ground mark), with a trigger circle that wakes on landing.
 #include "player/playerShotTemplates.h"
 
 #include "foundation/EnumHelper.h"
@@ -21,6 +23,7 @@
 #include "player/SsnowballCtrl.h"
 #include "player/SsuddenEnergeCtrl.h"
 #include "player/SsuddenObstacleCtrl.h"
+#include "player/hailSkill.h"
 #include "player/secondEffCtrl.h"
 
 #include <string>
@@ -187,6 +190,18 @@ GameObject* makeIcewall(GameObject* parent) {
     return o;
 }
 
+GameObject* makeHail(GameObject* parent) {
+    GameObject* o = body("hail", parent, 0.45f, true);
+    auto* stone = o->AddComponent<hailSkill>();
+    stone->collider = o->GetComponent<Collider>();
+    SpriteRenderer* ice = picture(o, "ice", "hail_stone", 14);
+    ice->size = {0.55f, 0.55f};
+    stone->ice = &ice->gameObject();
+    stone->mark = picture(o, "mark", "hail_mark", 2);
+    stone->mark->size = {1.0f, 0.6f};
+    return o;
+}
+
 void registerKind(SkillKeyList k, Resources::Factory f) {
     Resources::registerTemplate(root + keyName(k), f);
 }
@@ -203,6 +218,7 @@ void registerPlayerShotTemplates() {
         registerKind(k, [k](GameObject* parent) { return makeShell(k, parent); });
     registerKind(SkillKeyList::thunder, makeThunder);
     registerKind(SkillKeyList::icewall, makeIcewall);
+    registerKind(SkillKeyList::hail, makeHail);
 }
 
 } // namespace pellora

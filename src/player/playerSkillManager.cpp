@@ -1,7 +1,4 @@
 // playerSkillManager: finding, making, pausing and freeing the snowman's pooled skill objects.
-//
-// The hail stones of the special skills join this pool (getHail, and their release in onClear)
-// when those skills are built.
 #include "player/playerSkillManager.h"
 
 #include "foundation/DataManager.h"
@@ -12,6 +9,7 @@
 #include "platform/Log.h"
 #include "player/BaseProjControl.h"
 #include "player/SsuddenAppearCtrl.h"
+#include "player/hailSkill.h"
 
 namespace pellora {
 
@@ -31,6 +29,7 @@ void playerSkillManager::Init(IGameScene& g, PlayerCtrl& player) {
     owner = &player;
     shotSkillList.clear();
     suddenList.clear();
+    hailList.clear();
 }
 
 BaseProjControl* playerSkillManager::getPrej(SkillKeyList sk) {
@@ -77,11 +76,34 @@ SsuddenAppearCtrl* playerSkillManager::getSudden(SkillKeyList sk) {
     return s;
 }
 
+hailSkill* playerSkillManager::getHail() {
+    for (hailSkill* h : hailList) {
+        if (h->IsUse()) continue;
+        h->select();
+        return h;
+    }
+    if (!gs) return nullptr;
+    GameObject* o = makeFromCatalog(SkillKeyList::hail, gameObject());
+    hailSkill* h = o ? o->GetComponent<hailSkill>() : nullptr;
+    if (!h) {
+        Log::error("playerSkillManager: no template for hail");
+        if (o) GameObject::Destroy(o);
+        return nullptr;
+    }
+    o->SetActive(false);
+    hailList.push_back(h);
+    h->select();
+    h->setting(*gs, owner);
+    return h;
+}
+
 void playerSkillManager::onClear() {
     for (BaseProjControl* p : shotSkillList)
         p->Destroy();
     for (SsuddenAppearCtrl* s : suddenList)
         s->Destroy();
+    for (hailSkill* h : hailList)
+        h->Destroy();
 }
 
 } // namespace pellora

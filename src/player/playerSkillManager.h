@@ -1,9 +1,10 @@
 // playerSkillManager: the pool of the snowman's skill objects, one per run on the enemy manager's
-// object. Shots (BaseProjControl) and appearing objects (SsuddenAppearCtrl) are made from the
-// skill catalog's templates (DataManager::ShotFabs) on first need, placed under this object and
-// kept for the whole run: a request takes the first free object of the asked kind and makes a new
-// one only when none is free, so the lists only grow and no object is made per shot once the pool
-// holds enough. Each object joins the run's pause list when it is made, and the player frees them
+// object. Shots (BaseProjControl), appearing objects (SsuddenAppearCtrl) and hail stones (hailSkill)
+// are made from the skill catalog's templates (DataManager::ShotFabs) on first need, placed under
+// this object and kept for the whole run: a request takes the first free object of the asked kind
+// and makes a new one only when none is free, so the lists only grow and no object is made per shot
+// once the pool holds enough. Shots and appearing objects join the run's pause list when they are
+// made (a stone has nothing to freeze: its fall waits for the run itself), and the player frees them
 // all at death (onClear).
 #pragma once
 
@@ -18,6 +19,7 @@ class BaseProjControl;
 class IGameScene;
 class PlayerCtrl;
 class SsuddenAppearCtrl;
+class hailSkill;
 
 class playerSkillManager : public Behaviour {
 public:
@@ -28,17 +30,21 @@ public:
     BaseProjControl* getPrej(SkillKeyList sk);
     // A free appearing object of kind `sk` (thunder, icewall), marked in use; made when none is.
     SsuddenAppearCtrl* getSudden(SkillKeyList sk);
+    // A free hail stone, marked in use; made when none is.
+    hailSkill* getHail();
     // Releases every pooled skill object.
     void onClear();
 
     const std::vector<BaseProjControl*>& ShotSkillList() const { return shotSkillList; }
     const std::vector<SsuddenAppearCtrl*>& IcewallList() const { return suddenList; }
+    const std::vector<hailSkill*>& HailList() const { return hailList; }
 
 private:
     IGameScene* gs = nullptr;
     PlayerCtrl* owner = nullptr;
     std::vector<BaseProjControl*> shotSkillList;
     std::vector<SsuddenAppearCtrl*> suddenList;
+    std::vector<hailSkill*> hailList;
 };
 
 } // namespace pellora

@@ -64,7 +64,7 @@ Routine secondEffCtrl::pullRoutine() {
         for (IEnemy* e : enemies) {
             if (!e->IsUse()) continue;
             e->getKnock((centre - e->position()).normalized(), 0.1f, 0.25f);
-            e->getDamaged(dmg, false);
+            tallyDealt(e->getDamaged(dmg, false));
         }
         std::erase_if(enemies, [](IEnemy* e) { return !e->IsUse(); });
     }
@@ -101,13 +101,13 @@ void secondEffCtrl::touchEnemy(Collider& other) {
     }
     switch (type) {
     case SkillKeyList::snowbomb:
-        enemy->getDamaged(dmg, false);
+        tallyDealt(enemy->getDamaged(dmg, false));
         return;
     case SkillKeyList::poison:
         enemy->DotDmg().setDotDmg(dmg, keep);
         return;
     case SkillKeyList::mine:
-        enemy->getDamaged(dmg, false);
+        tallyDealt(enemy->getDamaged(dmg, false));
         if (gs) gs->makeEff(effAni::mine, transform().position());
         Destroy();
         return;
@@ -120,8 +120,13 @@ void secondEffCtrl::touchEnemy(Collider& other) {
     }
 }
 
+void secondEffCtrl::tallyDealt(float dealt) {
+    if (player) player->Tally().dealt[type] += dealt;
+}
+
 void secondEffCtrl::touchPlayer() {
     if (!player) return;
+    player->Tally().presentsTaken += 1;
     const int roll = Random::Range(0, 10);
     if (roll == 9)
         player->getAddStat(0, 0.001f);

@@ -35,6 +35,8 @@ private:
     Routine lifeRoutine();
     void touchEnemy(Collider& other);
     void touchPlayer();
+    // Adds the damage an area dealt to the snowman's tally under its skill.
+    void tallyDealt(float dealt);
 
     bool targetEnemy = true;
     std::vector<IEnemy*> enemies;

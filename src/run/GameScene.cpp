@@ -79,9 +79,12 @@ void GameScene::Start() {
     mobCoin = gameValues::firstMopCoin;
 
     player->_gameOver = [this] { gameOver(); };
-    player->EnemyDamage = [this](float d) { enemyMng->enemyDamaged(d); };
+    player->EnemyDamage = [this](float d) { return enemyMng->enemyDamaged(d); };
     player->Blizzard = [this](bool on) { blizzard(on); };
     player->EnemyFrozen = [this](float s) { enemyMng->enemyFrozen(s); };
+    player->EnemySlow = [this](float term, float val) {
+        enemyMng->enemySlow(term, val, BuffEffect::buffTermType::term);
+    };
 
     if (expFill) expFill->setFillAmount(0);
     if (pause_) pause_->pauseStart(*this);

@@ -1,9 +1,12 @@
 // pellora-sim: plays whole runs headless with the bot and prints one JSON summary per run.
 //
-//   pellora-sim [--seed N] [--runs K] [--max-seconds S] [--data DIR]
+//   pellora-sim [--seed N] [--runs K] [--max-seconds S] [--data DIR] [--skin NAME] [--skill NAME]
 //
-// Runs K seeds from N on (N, N + 1, ...); the exit status is 0 when every run started.
+// Runs K seeds from N on (N, N + 1, ...); the exit status is 0 when every run started. --skin wears
+// a skin by its key name (rockman, goldman, ...); --skill learns a key (hail, pet, ...) as the run
+// starts, as its first level-up's choice. An unknown name is a usage error.
 #include "assembly/runSimulator.h"
+#include "foundation/EnumHelper.h"
 #include "platform/Log.h"
 
 #include <cstdio>
@@ -19,7 +22,8 @@ bool parseNumber(const char* text, double& out) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: pellora-sim [--seed N] [--runs K] [--max-seconds S] [--data DIR]\n");
+    std::fprintf(stderr, "usage: pellora-sim [--seed N] [--runs K] [--max-seconds S] [--data DIR] "
+                         "[--skin NAME] [--skill NAME]\n");
     return 2;
 }
 
@@ -36,6 +40,16 @@ int main(int argc, char** argv) {
         double v = 0;
         if (arg == "--data") {
             sim.dataDir = value;
+        } else if (arg == "--skin") {
+            pellora::SkinKeyList skin{};
+            if (!pellora::EnumHelper::tryParse(value, skin) || skin == pellora::SkinKeyList::max)
+                return usage();
+            sim.skin = skin;
+        } else if (arg == "--skill") {
+            pellora::SkillKeyList key{};
+            if (!pellora::EnumHelper::tryParse(value, key) || key == pellora::SkillKeyList::max)
+                return usage();
+            sim.firstSkill = key;
         } else if (!parseNumber(value, v) || v < 0) {
             return usage();
         } else if (arg == "--seed") {

@@ -6,13 +6,11 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/KeyValueStore.h"
-#include "platform/Renderer.h"
 #include "player/PlayerCtrl.h"
 #include "run/GameScene.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 using namespace pellora;
@@ -81,9 +79,6 @@ TEST_F(FlowToRun, TapsLeadFromTheLogoThroughTheLobbyIntoARun) {
     frames(60);
     engine->input().keyUp(Key::Right);
     EXPECT_GT(run->Player()->transform().position().x, start.x + 1) << "the snowman walks with the keys";
-    if (const char* write = std::getenv("PELLORA_WRITE_SCREENS"); write && *write == '1')
-        engine->renderer()->saveScreenshot(std::string(PELLORA_SOURCE_DIR) +
-                                           "/docs/screens/run_from_lobby.png");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The shared windows: binding by enumeration names and its error lines, openWin and getWin on
 // missing windows, the message window's toast and action cases, the currency splits and flights,
-// the celebration switches, and (with PELLORA_WRITE_SCREENS=1) the screenshots in docs/screens/.
+// the celebration switches, and the run's stick above the windows.
 #include "foundation/BaseManager.h"
 #include "foundation/DataManager.h"
 #include "foundation/UIBase.h"
@@ -17,7 +17,6 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
-#include "platform/Renderer.h"
 #include "platform/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -29,8 +28,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <cmath>
 
 using namespace pellora;
 
@@ -316,73 +314,16 @@ TEST_F(CoinFlightTest, IconsFlyToTheTargetAndCreditAsTheyLand) {
     EXPECT_EQ(refreshed, 1);
 }
 
-// Screenshots: written to docs/screens/ when PELLORA_WRITE_SCREENS=1.
-struct Screens : Engined {
-    void SetUp() override {
-        const char* write = std::getenv("PELLORA_WRITE_SCREENS");
-        if (!write || std::string(write) != "1")
-            GTEST_SKIP() << "set PELLORA_WRITE_SCREENS=1 to write screenshots";
-        start(720, 1480);
-        ASSERT_NE(engine->renderer(), nullptr);
-        // A stand-in lobby under the windows, so dimming and toasts read against something.
-        GameObject* lobby = GameObject::Create("lobby");
-        lobby->AddComponent<Canvas>();
-        GameObject* bg = CreateUiObject("bg", lobby);
-        rectOf(*bg).stretch();
-        bg->AddComponent<Image>()->color = Color::hex(0xbcd9f0);
-        GameObject* title = CreateUiObject("title", lobby);
-        rectOf(*title).setAnchor({0.5f, 0});
-        rectOf(*title).setSize({1300, 200});
-        rectOf(*title).setAnchoredPosition({0, 260});
-        auto* t = title->AddComponent<Text>();
-        t->font = FontFace::RoundBold;
-        t->fontSize = 110;
-        t->color = Color::hex(0x2b3a55);
-        t->alignment = TextAnchor::MiddleCenter;
-        t->setText("PELLORA");
-        GameObject* wealth = CreateUiObject("wealth", lobby);
-        rectOf(*wealth).setAnchor({0, 0});
-        rectOf(*wealth).setSize({1300, 120});
-        rectOf(*wealth).setAnchoredPosition({720, 110});
-        auto* w = wealth->AddComponent<Text>();
-        w->fontSize = 64;
-        w->font = FontFace::RoundBold;
-        w->alignment = TextAnchor::MiddleCenter;
-        w->color = Color::hex(0x2b3a55);
-        w->setText(
-            "<color=#FFC52C>● 1,250</color>   <color=#F758A6>◆ 35</color>   <color=#38DDB2>12 AP</color>");
-        WindowManager::instance()->LoadWin();
-    }
-    void save(const char* name) {
-        auto out = std::filesystem::path(PELLORA_SOURCE_DIR) / "docs/screens" / name;
-        std::filesystem::create_directories(out.parent_path());
-        ASSERT_TRUE(engine->renderer()->saveScreenshot(out.string()));
-    }
-};
-
-TEST_F(Screens, ActionMessageInKoreanOverTheDimmedScreen) {
-    WindowManager::instance()->showActMessage(
-        "<color=#FFC52C>1000코인</color>을 받았습니다.\n우편함에서 나머지 선물도 확인하세요!", [] {});
-    frames(2);
-    save("message_action.png");
-}
-
-TEST_F(Screens, Toast) {
-    WindowManager::instance()->showMessage("닉네임이 변경되었습니다.");
-    frames(20);
-    save("message_toast.png");
-}
-
-TEST_F(Screens, FlyingCoinsMidFlight) {
-    WindowManager::instance()->Win_coinGenerator->getWealth2Point({720, 1700, 0}, {400, 110, 0},
-                                                                  currency::coin, 23, 3, 0);
-    WindowManager::instance()->Win_coinGenerator->getWealth2Point({720, 1700, 0}, {900, 110, 0},
-                                                                  currency::gem, 7, 2, 0);
-    frames(55);
-    save("coins_flying.png");
-}
-
-TEST_F(Screens, OnScreenStick) {
+// The run's stick on its own canvas above the loaded (closed) shared windows and a lobby's
+// full-screen image: the thumb's drag right and up the screen reaches the stick, not what lies
+// under it, and points it that way at full length.
+TEST_F(WindowManagerTest, TheStickAboveTheWindowsTakesTheThumbAndPointsAlongTheDrag) {
+    GameObject* lobby = GameObject::Create("lobby");
+    lobby->AddComponent<Canvas>();
+    GameObject* bg = CreateUiObject("bg", lobby);
+    rectOf(*bg).stretch();
+    bg->AddComponent<Image>();
+    WindowManager::instance()->LoadWin();
     GameObject* run = GameObject::Create("run");
     run->AddComponent<Canvas>()->setSortingOrder(1);
     GameObject* area = CreateUiObject("stick", run);
@@ -391,10 +332,12 @@ TEST_F(Screens, OnScreenStick) {
     frames(1);
     engine->input().touchDown(0, {720, 2200});
     frames(1);
-    engine->input().touchMove(0, {860, 2080});
+    engine->input().touchMove(0, {860, 2080}); // 140 right, 120 up: beyond the stick's reach
     frames(2);
     EXPECT_GT(stick->Direction().magnitude(), 0.9f);
-    save("stick.png");
+    const float drag = std::hypot(140.0f, 120.0f);
+    EXPECT_NEAR(stick->Direction().x, 140 / drag, 1e-3);
+    EXPECT_NEAR(stick->Direction().y, 120 / drag, 1e-3);
 }
 
 } // namespace

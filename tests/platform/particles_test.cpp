@@ -2,19 +2,15 @@
 // drift, world against local space, freezing, the emitters' own randomness, and the snowfall's four
 // intensities.
 #include "platform/Backend.h"
-#include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
-#include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "platform/particles/ParticleEmitter.h"
 #include "platform/particles/Snowfall.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace pellora {
@@ -156,25 +152,6 @@ TEST_F(ParticlesTest, SnowfallIntensitiesDriveTheLayersAndChangeAtRunTime) {
     EXPECT_FLOAT_EQ(snow->master(), 1);
     EXPECT_FLOAT_EQ(snow->snow(), 0);
     EXPECT_FLOAT_EQ(snow->wind(), 0.25f);
-}
-
-// Writes docs/screens/snowfall.png when PELLORA_WRITE_SCREENS=1: the snowfall at full intensity.
-TEST(SnowfallScreens, FullIntensity) {
-    const char* write = std::getenv("PELLORA_WRITE_SCREENS");
-    if (!write || std::string(write) != "1")
-        GTEST_SKIP() << "set PELLORA_WRITE_SCREENS=1 to write the screenshot";
-    Engine engine(makeHeadlessBackend(720, 1480), EngineOptions{1.0 / 60});
-    engine.scenes().registerScene(0, "Screens", [](Scene&) {
-        auto* camera = GameObject::Create("camera")->AddComponent<Camera>();
-        camera->backgroundColor = Color::hex(0x5b7a9e);
-        GameObject::Create("snow")->AddComponent<Snowfall>()->setIntensities(1, 1, 1, 1);
-    });
-    engine.scenes().LoadScene(0);
-    for (int i = 0; i < 120; ++i)
-        engine.step();
-    std::filesystem::path out =
-        std::filesystem::path(Resources::dataDir()).parent_path() / "docs/screens/snowfall.png";
-    EXPECT_TRUE(engine.renderer()->saveScreenshot(out.string()));
 }
 
 } // namespace

@@ -1,11 +1,9 @@
 // Skeleton rigs: keyframe events once per pass at their time, the no-restart rule, switching from
 // an event handler, posing, skins, mirroring and tint in drawing, and the strict reader's messages.
 #include "platform/Backend.h"
-#include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Renderer.h"
-#include "platform/Resources.h"
 #include "platform/anim/AnimationEventListener.h"
 #include "platform/skeleton/AnimationState.h"
 #include "platform/skeleton/RigLibrary.h"
@@ -15,8 +13,6 @@
 
 #include <gmock/gmock.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -346,41 +342,6 @@ TEST(SkeletonSample, TheShippedSampleRigLoadsWithItsAnimationsAndEvents) {
         EXPECT_NE(rig->findAnimation(a), nullptr) << a;
     EXPECT_GE(rig->findEvent("endMotion"), 0);
     EXPECT_NE(rig->findSkin("beanie"), nullptr);
-    RigLibrary::clear();
-}
-
-// Writes docs/screens/rig_poses.png when PELLORA_WRITE_SCREENS=1: the sample rig at rest and in the
-// middle of its attack, mirrored and in its other skin.
-TEST(SkeletonScreens, RigPoses) {
-    const char* write = std::getenv("PELLORA_WRITE_SCREENS");
-    if (!write || std::string(write) != "1")
-        GTEST_SKIP() << "set PELLORA_WRITE_SCREENS=1 to write the screenshot";
-    Engine engine(makeHeadlessBackend(720, 1480), EngineOptions{1.0 / 60});
-    engine.scenes().registerScene(0, "Screens", [](Scene&) {
-        auto* camera = GameObject::Create("camera")->AddComponent<Camera>();
-        camera->orthographicSize = 6.5f;
-        camera->backgroundColor = Color::hex(0xbcd9f0);
-        for (int side : {-1, 1}) {
-            GameObject* o = GameObject::Create(side < 0 ? "rest" : "attack");
-            o->transform().setPosition({side * 1.45f, -2.6f});
-            o->transform().setLocalScale({side < 0 ? 0.8f : -0.8f, 0.8f, 1});
-            auto* rig = o->AddComponent<SkeletonAnimation>();
-            if (!rig->Load("sample")) return;
-            if (side > 0) {
-                rig->SetSkin("beanie");
-                rig->SetAnimation(0, "attack", false);
-            } else {
-                rig->SetAnimation(0, "idle", true);
-            }
-        }
-    });
-    engine.scenes().LoadScene(0);
-    engine.step();
-    for (int i = 0; i < 18; ++i)
-        engine.step(); // 0.3 s: the arm is up
-    std::filesystem::path out =
-        std::filesystem::path(Resources::dataDir()).parent_path() / "docs/screens/rig_poses.png";
-    EXPECT_TRUE(engine.renderer()->saveScreenshot(out.string()));
     RigLibrary::clear();
 }
 

@@ -16,7 +16,7 @@ using keyframes::sample;
 
 Animator::~Animator() {
     if (registered_)
-        if (auto* system = findSystem<AnimatorSystem>()) system->animators().remove(*this);
+        if (auto* system = findRunningSystem<AnimatorSystem>()) system->animators().remove(*this);
 }
 
 void Animator::addClip(AnimationClip clip) {
@@ -109,8 +109,8 @@ void Animator::applyPose() {
 
 void Animator::fire(const std::string& eventName) {
     if (onEvent) onEvent(eventName);
-    for (auto* listener : gameObject().GetComponents<AnimationEventListener>())
-        listener->OnAnimationEvent(eventName);
+    gameObject().forEachComponent<AnimationEventListener>(
+        [&](AnimationEventListener& listener) { listener.OnAnimationEvent(eventName); });
 }
 
 void Animator::advance(float seconds) {
@@ -129,7 +129,7 @@ void Animator::advance(float seconds) {
 }
 
 void Animator::OnEnable() {
-    if (auto* system = ensureSystem<AnimatorSystem>(FramePhase::animation)) {
+    if (auto* system = runningSystem<AnimatorSystem>()) {
         system->animators().add(*this);
         registered_ = true;
     }
@@ -143,7 +143,7 @@ void Animator::OnEnable() {
 
 void Animator::OnDisable() {
     if (registered_)
-        if (auto* system = findSystem<AnimatorSystem>()) system->animators().remove(*this);
+        if (auto* system = findRunningSystem<AnimatorSystem>()) system->animators().remove(*this);
     registered_ = false;
 }
 

@@ -12,6 +12,8 @@ class Animator;
 
 class AnimatorSystem : public FrameSystem {
 public:
+    static constexpr FramePhase phase = FramePhase::animation;
+
     StepList<Animator>& animators() { return animators_; }
     void step() override;
 

@@ -1,5 +1,4 @@
-// StepList: the list of components a frame system steps (animators, rigs, emitters), and the
-// look-up of such a system on the running engine.
+// StepList: the list of components a frame system steps (animators, rigs, emitters).
 //
 // Components add themselves when shown and remove themselves when hidden or destroyed, also while
 // the list is being stepped: removal leaves a hole that the step skips and closes afterwards, and
@@ -40,19 +39,5 @@ private:
     std::vector<T*> items_;
     std::size_t holes_ = 0;
 };
-
-// The running engine's system of type S, or nullptr; never adds one.
-template <typename S> S* findSystem() {
-    Engine* engine = Engine::current();
-    return engine ? engine->system<S>() : nullptr;
-}
-
-// The running engine's system of type S, added in `phase` when missing; nullptr without an engine.
-template <typename S> S* ensureSystem(FramePhase phase) {
-    Engine* engine = Engine::current();
-    if (!engine) return nullptr;
-    if (S* system = engine->system<S>()) return system;
-    return &engine->addSystem(phase, std::make_unique<S>());
-}
 
 } // namespace pellora

@@ -34,7 +34,7 @@ std::uint64_t splitmix(std::uint64_t& state) {
 
 ParticleEmitter::~ParticleEmitter() {
     if (registered_)
-        if (auto* system = findSystem<ParticleSystem>()) system->emitters().remove(*this);
+        if (auto* system = findRunningSystem<ParticleSystem>()) system->emitters().remove(*this);
 }
 
 float ParticleEmitter::random(float low, float high) {
@@ -206,7 +206,7 @@ void ParticleEmitter::draw(DrawContext& context) {
 }
 
 void ParticleEmitter::OnEnable() {
-    if (auto* system = ensureSystem<ParticleSystem>(FramePhase::animation)) {
+    if (auto* system = runningSystem<ParticleSystem>()) {
         system->emitters().add(*this);
         registered_ = true;
     }
@@ -217,7 +217,7 @@ void ParticleEmitter::OnEnable() {
 
 void ParticleEmitter::OnDisable() {
     if (registered_)
-        if (auto* system = findSystem<ParticleSystem>()) system->emitters().remove(*this);
+        if (auto* system = findRunningSystem<ParticleSystem>()) system->emitters().remove(*this);
     registered_ = false;
 }
 

@@ -12,6 +12,8 @@ class ParticleEmitter;
 
 class ParticleSystem : public FrameSystem {
 public:
+    static constexpr FramePhase phase = FramePhase::animation;
+
     StepList<ParticleEmitter>& emitters() { return emitters_; }
     void step() override;
 

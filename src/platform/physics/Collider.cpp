@@ -12,8 +12,7 @@ namespace pellora {
 
 Collider::~Collider() {
     // The world may already be gone when the engine shuts down; only a live one is told.
-    Engine* engine = Engine::current();
-    if (world_ && engine && engine->system<PhysicsWorld>() == world_) world_->forget(*this);
+    if (world_ && findRunningSystem<PhysicsWorld>() == world_) world_->forget(*this);
 }
 
 const std::string& Collider::tag() const {
@@ -40,8 +39,8 @@ Collider::Contact* Collider::findContact(const Collider* other, bool solid) {
 void Collider::refreshBody() {
     body_ = nullptr;
     for (Transform* t = &transform(); t; t = t->parent()) {
-        for (Rigidbody* body : t->gameObject().GetComponents<Rigidbody>())
-            if (body->enabled()) {
+        for (const auto& component : t->gameObject().components())
+            if (auto* body = dynamic_cast<Rigidbody*>(component.get()); body && body->enabled()) {
                 body_ = body;
                 return;
             }

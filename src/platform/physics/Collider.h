@@ -16,6 +16,7 @@
 #pragma once
 
 #include "Shapes.h"
+#include "platform/BlockPool.h"
 #include "platform/Component.h"
 
 #include <cstdint>
@@ -70,9 +71,12 @@ private:
 
     PhysicsWorld* world_ = nullptr;
     Rigidbody* body_ = nullptr;
-    std::size_t slot_ = SIZE_MAX;   // index in the world's active list
-    std::uint32_t epoch_ = 0;       // bumped on every enable and disable
-    std::vector<Contact> contacts_; // each contact is held by both colliders
+    std::size_t slot_ = SIZE_MAX; // index in the world's active list
+    std::uint32_t epoch_ = 0;     // bumped on every enable and disable
+    // Each contact is held by both colliders. The list's memory comes from the BlockPool and goes
+    // back to it when the collider leaves the world, so a pooled collider shown again reuses the
+    // memory others gave back instead of allocating.
+    std::vector<Contact, PoolAllocator<Contact>> contacts_;
 };
 
 } // namespace pellora

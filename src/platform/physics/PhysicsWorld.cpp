@@ -24,10 +24,7 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 PhysicsWorld* PhysicsWorld::instance() {
-    Engine* engine = Engine::current();
-    if (!engine) return nullptr;
-    if (auto* world = engine->system<PhysicsWorld>()) return world;
-    return &engine->addSystem(FramePhase::physics, std::make_unique<PhysicsWorld>());
+    return runningSystem<PhysicsWorld>();
 }
 
 // ---- Layers -------------------------------------------------------------------------------
@@ -82,7 +79,7 @@ void PhysicsWorld::remove(Collider& collider, bool deliverExits) {
         });
         if (deliverExits) pending_.push_back({&collider, &other, 0, 0, contact.solid});
     }
-    collider.contacts_.clear();
+    decltype(collider.contacts_)().swap(collider.contacts_);
     const std::size_t slot = collider.slot_;
     active_[slot] = active_.back();
     active_[slot]->slot_ = slot;

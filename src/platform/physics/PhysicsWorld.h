@@ -36,11 +36,12 @@ class Rigidbody;
 class PhysicsWorld final : public FrameSystem {
 public:
     static constexpr int kLayerCount = 32;
+    static constexpr FramePhase phase = FramePhase::physics;
 
     PhysicsWorld();
     ~PhysicsWorld() override;
 
-    // The current engine's world, made and added to its physics phase on first use; nullptr
+    // The running engine's world, made on first use (runningSystem, see Engine.h); nullptr
     // without an engine.
     static PhysicsWorld* instance();
 

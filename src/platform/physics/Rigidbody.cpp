@@ -7,8 +7,7 @@
 namespace pellora {
 
 Rigidbody::~Rigidbody() {
-    if (Engine* engine = Engine::current())
-        if (auto* world = engine->system<PhysicsWorld>()) world->bodyGone(*this);
+    if (auto* world = findRunningSystem<PhysicsWorld>()) world->bodyGone(*this);
 }
 
 void Rigidbody::OnEnable() {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
+#include <iterator>
 
 namespace pellora {
 
@@ -41,6 +43,15 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     updateViewport();
+    // The text cache's entries are made here, with room for their keys, and then only reused.
+    texts_.reserve(kTextLines);
+    spareTexts_.reserve(kTextLines);
+    for (std::size_t i = 0; i < kTextLines; ++i) {
+        auto node = texts_.extract(texts_.try_emplace(std::to_string(i)).first);
+        node.key().reserve(kTextKeyReserve);
+        spareTexts_.push_back(std::move(node));
+    }
+    scratch_.reserve(kTextKeyReserve);
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -97,8 +108,13 @@ void SdlRenderer::setClipRect(const Rect* rect) {
     SDL_RenderSetClipRect(renderer_, &clip);
 }
 
+std::size_t SdlRenderer::SpriteKeyHash::operator()(const SpriteKey& k) const noexcept {
+    const std::size_t h = std::hash<const SpriteData*>{}(k.sprite);
+    return h ^ (static_cast<std::size_t>(k.w) * 0x9E3779B1u + static_cast<std::size_t>(k.h) * 0x85EBCA77u);
+}
+
 SDL_Texture* SdlRenderer::spriteTexture(const Sprite& sprite, int w, int h) {
-    std::string key = sprite->file + '#' + std::to_string(w) + 'x' + std::to_string(h);
+    const SpriteKey key{sprite.get(), w, h};
     auto it = sprites_.find(key);
     if (it != sprites_.end()) {
         it->second.lastUsed = frame_;
@@ -114,7 +130,7 @@ SDL_Texture* SdlRenderer::spriteTexture(const Sprite& sprite, int w, int h) {
         }
     }
     if (!texture) Log::warn("cannot draw sprite {}: {}", sprite->path, IMG_GetError());
-    sprites_[key] = Cached{texture, w, h, frame_};
+    sprites_[key] = Cached{texture, w, h, frame_, sprite};
     return texture;
 }
 
@@ -179,8 +195,8 @@ Vector2 SdlRenderer::measureText(std::string_view utf8, const TextStyle& style) 
     TTF_Font* f = font(style.face, px);
     if (!f) return {0, style.size};
     int w = 0, h = 0;
-    std::string text(utf8);
-    if (!text.empty()) TTF_SizeUTF8(f, text.c_str(), &w, &h);
+    scratch_.assign(utf8);
+    if (!scratch_.empty()) TTF_SizeUTF8(f, scratch_.c_str(), &w, &h);
     return {w / scale_, TTF_FontLineSkip(f) / scale_};
 }
 
@@ -189,14 +205,17 @@ void SdlRenderer::drawText(std::string_view utf8, Vector2 topLeft, const TextSty
     int px = std::max(1, static_cast<int>(std::lround(style.size * scale_)));
     TTF_Font* f = font(style.face, px);
     if (!f) return;
-    std::string key = std::to_string(static_cast<int>(style.face)) + ':' + std::to_string(px) + ':';
-    key.append(utf8);
+    // The key is built in a kept string and ends with the text itself, NUL-terminated for SDL_ttf.
+    scratch_.clear();
+    fmt::format_to(std::back_inserter(scratch_), "{}:{}:", static_cast<int>(style.face), px);
+    const std::size_t textStart = scratch_.size();
+    scratch_.append(utf8);
     Cached* cached = nullptr;
-    if (auto it = texts_.find(key); it != texts_.end()) {
+    if (auto it = texts_.find(scratch_); it != texts_.end()) {
         cached = &it->second;
     } else {
-        std::string text(utf8);
-        SDL_Surface* surface = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* surface =
+            TTF_RenderUTF8_Blended(f, scratch_.c_str() + textStart, SDL_Color{255, 255, 255, 255});
         Cached c;
         if (surface) {
             c.texture = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -204,7 +223,7 @@ void SdlRenderer::drawText(std::string_view utf8, Vector2 topLeft, const TextSty
             c.h = surface->h;
             SDL_FreeSurface(surface);
         }
-        cached = &(texts_[key] = c);
+        cached = &cacheText(c);
     }
     cached->lastUsed = frame_;
     if (!cached->texture) return;
@@ -215,20 +234,52 @@ void SdlRenderer::drawText(std::string_view utf8, Vector2 topLeft, const TextSty
     SDL_RenderCopyF(renderer_, cached->texture, nullptr, &dst);
 }
 
-void SdlRenderer::evict() {
-    // Keep what was drawn in the last ~5 seconds; rasters are cheap to remake.
-    const std::uint64_t keep = 300;
-    for (auto* cache : {&sprites_, &texts_}) {
-        if (cache->size() < 256) continue;
-        for (auto it = cache->begin(); it != cache->end();) {
-            if (frame_ - it->second.lastUsed > keep) {
-                SDL_DestroyTexture(it->second.texture);
-                it = cache->erase(it);
-            } else {
-                ++it;
-            }
-        }
+SdlRenderer::Cached& SdlRenderer::cacheText(const Cached& line) {
+    // A new line takes a spare entry; when there is none, the entry of the line drawn longest ago
+    // (if not this frame). Either way its node and its key's memory are reused, so counters that
+    // change all the time do not allocate here (SDL_ttf and SDL still make the new raster).
+    if (spareTexts_.empty()) {
+        auto oldest = texts_.end();
+        for (auto it = texts_.begin(); it != texts_.end(); ++it)
+            if (it->second.lastUsed < frame_ &&
+                (oldest == texts_.end() || it->second.lastUsed < oldest->second.lastUsed))
+                oldest = it;
+        if (oldest == texts_.end()) return texts_.insert_or_assign(scratch_, line).first->second;
+        SDL_DestroyTexture(oldest->second.texture);
+        spareTexts_.push_back(texts_.extract(oldest));
     }
+    auto node = std::move(spareTexts_.back());
+    spareTexts_.pop_back();
+    node.key().assign(scratch_);
+    node.mapped() = line;
+    return texts_.insert(std::move(node)).position->second;
+}
+
+void SdlRenderer::evict() {
+    // Keep what was drawn in the last ~5 seconds; rasters are cheap to remake. Dropped text
+    // entries go back to the spares.
+    const std::uint64_t keep = 300;
+    auto old = [&](const Cached& c) { return frame_ - c.lastUsed > keep; };
+    if (sprites_.size() >= kSpriteRasters)
+        for (auto it = sprites_.begin(); it != sprites_.end();) {
+            if (!old(it->second)) {
+                ++it;
+                continue;
+            }
+            SDL_DestroyTexture(it->second.texture);
+            it = sprites_.erase(it);
+        }
+    if (texts_.size() >= kTextLines)
+        for (auto it = texts_.begin(); it != texts_.end();) {
+            if (!old(it->second)) {
+                ++it;
+                continue;
+            }
+            SDL_DestroyTexture(it->second.texture);
+            auto node = texts_.extract(it++);
+            node.mapped() = {};
+            spareTexts_.push_back(std::move(node));
+        }
 }
 
 void SdlRenderer::endFrame() {

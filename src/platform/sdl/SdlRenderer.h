@@ -5,7 +5,10 @@
 // rounded up to steps of about 19% so that tweens that scale a sprite do not rasterise it every
 // frame; textures unused for a few seconds are dropped. Region draws cut their piece from the
 // whole sprite's raster and land on whole output pixels. Text is rendered by SDL_ttf with the
-// Nanum fonts and cached per line.
+// Nanum fonts and cached per line, in entries made with the renderer and reused for new lines.
+// Drawing what is already cached allocates nothing: sprite rasters are found by the sprite's
+// identity and size (the cache holds the sprite, so its address is not reused while cached), text
+// lines by a key built in a kept string.
 #pragma once
 
 #include "Renderer.h"
@@ -16,6 +19,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace pellora {
 
@@ -44,12 +48,27 @@ private:
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         std::uint64_t lastUsed = 0;
+        Sprite sprite; // the rasterised sprite, for sprite rasters
+    };
+    struct SpriteKey {
+        const SpriteData* sprite;
+        int w, h;
+        bool operator==(const SpriteKey&) const = default;
+    };
+    struct SpriteKeyHash {
+        std::size_t operator()(const SpriteKey& k) const noexcept;
     };
     void updateViewport();
     SDL_FRect toOutput(const Rect& r) const;
     TTF_Font* font(FontFace face, int pixelSize);
     SDL_Texture* spriteTexture(const Sprite& sprite, int w, int h);
+    // Files the line whose key is in scratch_.
+    Cached& cacheText(const Cached& line);
     void evict();
+
+    // Cache sizes from which unused entries are dropped; text entries are made up front and
+    // reused, with room for keys of this many bytes.
+    static constexpr std::size_t kSpriteRasters = 256, kTextLines = 256, kTextKeyReserve = 64;
 
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;
@@ -59,8 +78,10 @@ private:
     bool fontsReady_ = false;
     std::string fontFiles_[2];
     std::map<std::pair<int, int>, TTF_Font*> fonts_;
-    std::unordered_map<std::string, Cached> sprites_;
+    std::unordered_map<SpriteKey, Cached, SpriteKeyHash> sprites_;
     std::unordered_map<std::string, Cached> texts_;
+    std::vector<std::unordered_map<std::string, Cached>::node_type> spareTexts_;
+    std::string scratch_; // text keys and NUL-terminated copies for SDL_ttf
 };
 
 } // namespace pellora

@@ -1,5 +1,8 @@
 // TextMetrics on SDL_ttf. Fonts are opened at the reference pixel size and kept; widths of
-// repeated strings are cached, because a list of texts re-measures the same words often.
+// repeated strings are cached, because a list of texts re-measures the same words often. The cache
+// is a fixed table indexed by the string's hash, each slot keeping the last string measured there
+// (a new string takes the slot's place): its keys are reserved when the table is made, so
+// measuring allocates nothing, also for counters that show a new number all the time.
 //
 // When a font file is missing (fonts-nanum not installed) the metrics fall back to fixed
 // proportions (Hangul and other wide characters one em, the rest half an em) so layout still
@@ -13,18 +16,36 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <fmt/format.h>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace pellora {
 
 namespace {
 
+struct WidthSlot {
+    std::string key; // face, size and text; empty when unused
+    float width = 0;
+};
+
+constexpr std::size_t kWidthSlots = 4096; // a power of two
+constexpr std::size_t kKeyReserve = 48;   // longer keys still fit, with an allocation
+
 struct MetricsCache {
     std::map<std::pair<int, int>, TTF_Font*> fonts;
-    std::unordered_map<std::string, float> widths;
+    std::vector<WidthSlot> widths;
+    std::string key; // the key being looked up, kept for its memory
     bool started = false;
+
+    MetricsCache() : widths(kWidthSlots) {
+        for (WidthSlot& slot : widths)
+            slot.key.reserve(kKeyReserve);
+        key.reserve(kKeyReserve);
+    }
 
     ~MetricsCache() {
         for (auto& [key, f] : fonts)
@@ -74,19 +95,19 @@ float TextMetrics::width(std::string_view utf8, FontFace face, float size) {
     const int px = pixelSize(size);
     TTF_Font* f = cache().open(face, px);
     if (!f) return fallbackWidth(utf8, static_cast<float>(px));
-    std::string key;
-    key.reserve(utf8.size() + 8);
-    key += static_cast<char>('0' + static_cast<int>(face));
-    key += std::to_string(px);
-    key += ':';
-    key.append(utf8);
-    auto& widths = cache().widths;
-    if (auto it = widths.find(key); it != widths.end()) return it->second;
+    MetricsCache& c = cache();
+    // The key ends with the text itself, so its tail is the NUL-terminated text SDL_ttf wants.
+    c.key.clear();
+    fmt::format_to(std::back_inserter(c.key), "{}{}:", static_cast<int>(face), px);
+    const std::size_t textStart = c.key.size();
+    c.key.append(utf8);
+    WidthSlot& slot = c.widths[std::hash<std::string>{}(c.key) & (kWidthSlots - 1)];
+    if (slot.key == c.key) return slot.width;
     int w = 0, h = 0;
-    std::string text(utf8);
-    TTF_SizeUTF8(f, text.c_str(), &w, &h);
-    if (widths.size() > 20000) widths.clear();
-    return widths[key] = static_cast<float>(w);
+    TTF_SizeUTF8(f, c.key.c_str() + textStart, &w, &h);
+    slot.key.assign(c.key);
+    slot.width = static_cast<float>(w);
+    return slot.width;
 }
 
 FontMetrics TextMetrics::font(FontFace face, float size) {

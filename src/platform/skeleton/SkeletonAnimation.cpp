@@ -17,7 +17,7 @@ namespace pellora {
 
 SkeletonAnimation::~SkeletonAnimation() {
     if (registered_)
-        if (auto* system = findSystem<SkeletonSystem>()) system->rigs().remove(*this);
+        if (auto* system = findRunningSystem<SkeletonSystem>()) system->rigs().remove(*this);
 }
 
 bool SkeletonAnimation::Load(const std::string& name) {
@@ -65,8 +65,8 @@ void SkeletonAnimation::setColor(Color tint) {
 }
 
 void SkeletonAnimation::deliverToListeners(std::string_view eventName) {
-    for (auto* listener : gameObject().GetComponents<AnimationEventListener>())
-        listener->OnAnimationEvent(eventName);
+    gameObject().forEachComponent<AnimationEventListener>(
+        [&](AnimationEventListener& listener) { listener.OnAnimationEvent(eventName); });
 }
 
 void SkeletonAnimation::advance(float seconds) {
@@ -120,7 +120,7 @@ void SkeletonAnimation::draw(DrawContext& context) {
 }
 
 void SkeletonAnimation::OnEnable() {
-    if (auto* system = ensureSystem<SkeletonSystem>(FramePhase::animation)) {
+    if (auto* system = runningSystem<SkeletonSystem>()) {
         system->rigs().add(*this);
         registered_ = true;
     }
@@ -128,7 +128,7 @@ void SkeletonAnimation::OnEnable() {
 
 void SkeletonAnimation::OnDisable() {
     if (registered_)
-        if (auto* system = findSystem<SkeletonSystem>()) system->rigs().remove(*this);
+        if (auto* system = findRunningSystem<SkeletonSystem>()) system->rigs().remove(*this);
     registered_ = false;
 }
 

@@ -12,6 +12,8 @@ class SkeletonAnimation;
 
 class SkeletonSystem : public FrameSystem {
 public:
+    static constexpr FramePhase phase = FramePhase::animation;
+
     StepList<SkeletonAnimation>& rigs() { return rigs_; }
     void step() override;
 

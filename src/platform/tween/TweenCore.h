@@ -3,10 +3,13 @@
 // Engine side of Tween.h. A core has a length, a delay, an ease and two hooks: begin() reads
 // the start value when the tween starts and apply(p) sets the value for eased progress p.
 // Sequences are cores whose apply() places their children on a timeline. A nested core has a
-// parent and is driven only through it; killing it kills the outermost sequence.
+// parent and is driven only through it; killing it kills the outermost sequence. Cores and the
+// timelines of sequences live in the BlockPool, so tweens made on every hit reuse the memory of
+// finished ones.
 #pragma once
 
 #include "Ease.h"
+#include "platform/BlockPool.h"
 
 #include <functional>
 #include <memory>
@@ -61,7 +64,7 @@ public:
         std::function<void()> callback;   // for a callback item
         bool called = false;
     };
-    std::vector<Item> items;
+    std::vector<Item, PoolAllocator<Item>> items;
     double lastStart = 0;
 
     SequenceCore() { ease = Ease::linear; }

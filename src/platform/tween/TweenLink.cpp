@@ -7,20 +7,13 @@
 
 namespace pellora {
 
-namespace {
-// Never makes the system: with none there is nothing to kill.
-TweenSystem* existingSystem() {
-    Engine* engine = Engine::current();
-    return engine ? engine->system<TweenSystem>() : nullptr;
-}
-} // namespace
-
+// Both only look the system up: with none there is nothing to kill.
 TweenLink::~TweenLink() {
-    if (TweenSystem* system = existingSystem()) system->ownerGone(gameObject(), true);
+    if (TweenSystem* system = findRunningSystem<TweenSystem>()) system->ownerGone(gameObject(), true);
 }
 
 void TweenLink::OnDisable() {
-    if (TweenSystem* system = existingSystem()) system->ownerGone(gameObject(), false);
+    if (TweenSystem* system = findRunningSystem<TweenSystem>()) system->ownerGone(gameObject(), false);
 }
 
 } // namespace pellora

@@ -18,10 +18,7 @@ bool finished(TweenCore& core) {
 } // namespace
 
 TweenSystem* TweenSystem::instance() {
-    Engine* engine = Engine::current();
-    if (!engine) return nullptr;
-    if (auto* system = engine->system<TweenSystem>()) return system;
-    return &engine->addSystem(FramePhase::tweens, std::make_unique<TweenSystem>());
+    return runningSystem<TweenSystem>();
 }
 
 void TweenSystem::add(std::shared_ptr<TweenCore> tween) {
@@ -46,21 +43,23 @@ void TweenSystem::step() {
         c->advance(c->unscaled ? unscaled : scaled);
     }
     // Decide first, erase after: erasing a sequence may free it while its children are read.
-    std::vector<bool> drop(tweens_.size());
+    drop_.assign(tweens_.size(), false);
     for (std::size_t i = 0; i < tweens_.size(); ++i)
-        drop[i] = finished(*tweens_[i]);
+        drop_[i] = finished(*tweens_[i]);
     std::size_t keep = 0;
     for (std::size_t i = 0; i < tweens_.size(); ++i)
-        if (!drop[i]) tweens_[keep++] = std::move(tweens_[i]);
+        if (!drop_[i]) tweens_[keep++] = std::move(tweens_[i]);
     tweens_.resize(keep);
 }
 
 int TweenSystem::kill(const void* target, bool complete) {
     if (!target) return 0;
     int killed = 0;
-    // A snapshot: completing a tween runs callbacks that may make or kill others.
-    const std::vector<std::shared_ptr<TweenCore>> snapshot = tweens_;
-    for (const auto& c : snapshot) {
+    // Completing a tween runs callbacks that may make or kill others: the walk covers the tweens
+    // there were when it began (only the step removes any) and holds each while it is killed.
+    const std::size_t count = tweens_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::shared_ptr<TweenCore> c = tweens_[i];
         if (finished(*c) || (c->target != target && c->owner != target)) continue;
         c->kill(complete);
         ++killed;
@@ -69,9 +68,11 @@ int TweenSystem::kill(const void* target, bool complete) {
 }
 
 void TweenSystem::killAll(bool complete) {
-    const std::vector<std::shared_ptr<TweenCore>> snapshot = tweens_;
-    for (const auto& c : snapshot)
+    const std::size_t count = tweens_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::shared_ptr<TweenCore> c = tweens_[i];
         if (!c->parent) c->kill(complete);
+    }
 }
 
 std::size_t TweenSystem::activeCount() const {

@@ -20,7 +20,9 @@ class TweenCore;
 
 class TweenSystem final : public FrameSystem {
 public:
-    // The current engine's system, made and added to its tweens phase on first use; nullptr
+    static constexpr FramePhase phase = FramePhase::tweens;
+
+    // The running engine's system, made on first use (runningSystem, see Engine.h); nullptr
     // without an engine.
     static TweenSystem* instance();
 
@@ -39,6 +41,7 @@ public:
 
 private:
     std::vector<std::shared_ptr<TweenCore>> tweens_; // every core, nested ones included
+    std::vector<bool> drop_;                         // step scratch, kept for its capacity
 };
 
 } // namespace pellora

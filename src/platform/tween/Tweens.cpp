@@ -1,6 +1,7 @@
 // Tweens: the cores behind each kind of tween (value, jump, shake) and their factories.
 #include "Tweens.h"
 
+#include "BlockPool.h"
 #include "GameObject.h"
 #include "Log.h"
 #include "Random.h"
@@ -103,7 +104,7 @@ private:
     int vibrato_;
     float randomness_;
     bool fadeOut_;
-    std::vector<Vector2> points_;
+    std::vector<Vector2, PoolAllocator<Vector2>> points_;
     Vector2 applied_{};
 };
 
@@ -124,14 +125,14 @@ Tween moveTween(Transform& t, Vector3 end, float duration, bool local) {
     Transform* p = &t;
     auto get = [p, local] { return local ? p->localPosition() : p->position(); };
     auto set = [p, local](Vector3 v) { local ? p->setLocalPosition(v) : p->setPosition(v); };
-    return play(std::make_shared<ValueCore<Vector3>>(get, set, end), duration, &t.gameObject(), &t);
+    return play(makePooledShared<ValueCore<Vector3>>(get, set, end), duration, &t.gameObject(), &t);
 }
 
 Tween rotateTween(Transform& t, float degrees, float duration, bool local) {
     Transform* p = &t;
     auto get = [p, local] { return local ? p->localRotation() : p->rotation(); };
     auto set = [p, local](float v) { local ? p->setLocalRotation(v) : p->setRotation(v); };
-    return play(std::make_shared<ValueCore<float>>(get, set, degrees), duration, &t.gameObject(), &t);
+    return play(makePooledShared<ValueCore<float>>(get, set, degrees), duration, &t.gameObject(), &t);
 }
 
 Tween jumpTween(Transform& t, Vector3 end, float power, int jumps, float duration, bool local) {
@@ -139,7 +140,7 @@ Tween jumpTween(Transform& t, Vector3 end, float power, int jumps, float duratio
         Log::warn("a jump of {} needs at least one hop; making one", t.gameObject().name());
         jumps = 1;
     }
-    return play(std::make_shared<JumpCore>(t, local, end, power, jumps), duration, &t.gameObject(), &t);
+    return play(makePooledShared<JumpCore>(t, local, end, power, jumps), duration, &t.gameObject(), &t);
 }
 
 } // namespace
@@ -160,7 +161,7 @@ Tween Tweens::JumpLocal(Transform& target, Vector3 end, float jumpPower, int num
 
 Tween Tweens::Scale(Transform& target, Vector3 end, float duration) {
     Transform* p = &target;
-    auto core = std::make_shared<ValueCore<Vector3>>([p] { return p->localScale(); },
+    auto core = makePooledShared<ValueCore<Vector3>>([p] { return p->localScale(); },
                                                      [p](Vector3 v) { p->setLocalScale(v); }, end);
     return play(std::move(core), duration, &target.gameObject(), &target);
 }
@@ -177,7 +178,7 @@ Tween Tweens::RotateLocal(Transform& target, float degrees, float duration) {
 
 Tween Tweens::ShakePosition(Transform& target, float duration, Vector2 strength, int vibrato,
                             float randomness, bool fadeOut) {
-    auto core = std::make_shared<ShakeCore>(target, false, strength, vibrato, randomness, fadeOut);
+    auto core = makePooledShared<ShakeCore>(target, false, strength, vibrato, randomness, fadeOut);
     return play(std::move(core), duration, &target.gameObject(), &target);
 }
 Tween Tweens::ShakePosition(Transform& target, float duration, float strength, int vibrato, float randomness,
@@ -187,13 +188,13 @@ Tween Tweens::ShakePosition(Transform& target, float duration, float strength, i
 Tween Tweens::ShakeRotation(Transform& target, float duration, float strength, int vibrato, float randomness,
                             bool fadeOut) {
     auto core =
-        std::make_shared<ShakeCore>(target, true, Vector2{strength, strength}, vibrato, randomness, fadeOut);
+        makePooledShared<ShakeCore>(target, true, Vector2{strength, strength}, vibrato, randomness, fadeOut);
     return play(std::move(core), duration, &target.gameObject(), &target);
 }
 
 Tween Tweens::Fade(SpriteRenderer& target, float alpha, float duration) {
     SpriteRenderer* r = &target;
-    auto core = std::make_shared<ValueCore<float>>([r] { return r->color.a; },
+    auto core = makePooledShared<ValueCore<float>>([r] { return r->color.a; },
                                                    [r](float a) { r->color.a = a; }, alpha);
     return play(std::move(core), duration, &target.gameObject(), &target);
 }
@@ -201,7 +202,7 @@ Tween Tweens::Fade(SpriteRenderer& target, float alpha, float duration) {
 Tween Tweens::Tint(SpriteRenderer& target, Color end, float duration) {
     SpriteRenderer* r = &target;
     auto core =
-        std::make_shared<ValueCore<Color>>([r] { return r->color; }, [r](Color c) { r->color = c; }, end);
+        makePooledShared<ValueCore<Color>>([r] { return r->color; }, [r](Color c) { r->color = c; }, end);
     return play(std::move(core), duration, &target.gameObject(), &target);
 }
 
@@ -211,12 +212,12 @@ Tween Tweens::To(std::function<float()> getter, std::function<void(float)> sette
         Log::error("a value tween needs a getter and a setter");
         return {};
     }
-    auto core = std::make_shared<ValueCore<float>>(std::move(getter), std::move(setter), end);
+    auto core = makePooledShared<ValueCore<float>>(std::move(getter), std::move(setter), end);
     return play(std::move(core), duration, owner, id);
 }
 
 Sequence Tweens::NewSequence() {
-    auto core = std::make_shared<SequenceCore>();
+    auto core = makePooledShared<SequenceCore>();
     return play(core, 0, nullptr, nullptr) ? Sequence(std::move(core)) : Sequence();
 }
 

@@ -77,14 +77,16 @@ void Canvas::OnDestroy() {
     OnDisable();
 }
 
-std::vector<Canvas*> Canvas::canvasesTopFirst() {
-    std::vector<Canvas*> list;
-    for (Canvas* c : registry())
-        if (c->isActiveAndEnabled() && !c->gameObject().destroyed()) list.push_back(c);
-    std::sort(list.begin(), list.end(), [](const Canvas* a, const Canvas* b) {
+const std::vector<Canvas*>& Canvas::canvasesTopFirst() {
+    // The registry holds exactly the enabled canvases of active objects (OnEnable adds, OnDisable
+    // removes); it is kept in touch order and sorted again only when a canvas came or a sorting
+    // order changed, so asking costs one pass and no allocation.
+    std::vector<Canvas*>& list = registry();
+    auto topFirst = [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder() != b->sortingOrder()) return a->sortingOrder() > b->sortingOrder();
         return a->order_ > b->order_;
-    });
+    };
+    if (!std::is_sorted(list.begin(), list.end(), topFirst)) std::sort(list.begin(), list.end(), topFirst);
     return list;
 }
 
@@ -106,16 +108,15 @@ void Canvas::drawNode(GameObject& object, UiRenderContext& context, bool root) {
     if (!root && object.GetComponent<Canvas>()) return;
     const float parentAlpha = context.alpha;
     const std::optional<Rect> parentClip = context.clip;
-    for (CanvasGroup* g : object.GetComponents<CanvasGroup>()) {
-        if (!g->enabled()) continue;
-        context.alpha = g->ignoreParentGroups ? g->alpha : context.alpha * g->alpha;
-    }
+    object.forEachComponent<CanvasGroup>([&](const CanvasGroup& g) {
+        if (g.enabled()) context.alpha = g.ignoreParentGroups ? g.alpha : context.alpha * g.alpha;
+    });
     if (context.alpha > 0) {
-        for (Graphic* g : object.GetComponents<Graphic>()) {
-            if (!g->enabled()) continue;
+        object.forEachComponent<Graphic>([&](Graphic& g) {
+            if (!g.enabled()) return;
             context.applyClip();
-            g->render(context);
-        }
+            g.render(context);
+        });
         if (enabledHere(object.GetComponent<RectMask2D>())) {
             Rect r = rectOf(object).screenRect();
             context.clip = context.clip ? intersect(*context.clip, r) : r;
@@ -134,15 +135,18 @@ Graphic* Canvas::raycast(Vector2 point) {
 Graphic* Canvas::raycastNode(GameObject& object, Vector2 point, bool root) {
     if (!object.activeInHierarchy()) return nullptr;
     if (!root && object.GetComponent<Canvas>()) return nullptr;
-    for (CanvasGroup* g : object.GetComponents<CanvasGroup>())
-        if (g->enabled() && !g->blocksRaycasts) return nullptr;
+    for (const auto& c : object.components())
+        if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled() && !g->blocksRaycasts)
+            return nullptr;
     if (enabledHere(object.GetComponent<RectMask2D>()) && !rectOf(object).contains(point)) return nullptr;
     const auto& children = object.transform().children();
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         if (Graphic* hit = raycastNode((*it)->gameObject(), point, false)) return hit;
-    auto graphics = object.GetComponents<Graphic>();
-    for (auto it = graphics.rbegin(); it != graphics.rend(); ++it)
-        if ((*it)->enabled() && (*it)->raycastTarget && rectOf(object).contains(point)) return *it;
+    const auto& components = object.components();
+    for (auto it = components.rbegin(); it != components.rend(); ++it)
+        if (auto* g = dynamic_cast<Graphic*>(it->get());
+            g && g->enabled() && g->raycastTarget && rectOf(object).contains(point))
+            return g;
     return nullptr;
 }
 

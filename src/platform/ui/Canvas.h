@@ -34,8 +34,9 @@ public:
     // The topmost graphic of this canvas under a point that catches touches, or nullptr.
     Graphic* raycast(Vector2 screenPoint);
 
-    // Enabled canvases of active objects, topmost first (what touches try first).
-    static std::vector<Canvas*> canvasesTopFirst();
+    // Enabled canvases of active objects, topmost first (what touches try first). The list itself
+    // changes when a canvas is shown, hidden or re-ordered: copy it to walk it across such changes.
+    static const std::vector<Canvas*>& canvasesTopFirst();
     std::uint64_t creationOrder() const { return order_; }
 
     // Re-lays the tree: keeps anchored positions after size changes and runs layout groups and

@@ -8,8 +8,9 @@ namespace {
 // Walks the groups from `object` upward, stopping after one that ignores its parents.
 template <typename F> void forGroups(const GameObject& object, F&& f) {
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
-        for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
-            if (!g->enabled()) continue;
+        for (const auto& c : t->gameObject().components()) {
+            auto* g = dynamic_cast<CanvasGroup*>(c.get());
+            if (!g || !g->enabled()) continue;
             if (!f(*g) || g->ignoreParentGroups) return;
         }
     }

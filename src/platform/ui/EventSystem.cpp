@@ -34,9 +34,9 @@ template <typename T, typename F> void send(GameObject* target, F&& f) {
     }
 }
 
-void collectTree(GameObject& object, std::unordered_set<const GameObject*>& out) {
+void collectTree(GameObject& object, std::vector<const GameObject*>& out) {
     if (!object.activeInHierarchy() || object.destroyed()) return;
-    out.insert(&object);
+    out.push_back(&object);
     for (Transform* child : object.transform().children())
         collectTree(child->gameObject(), out);
 }
@@ -44,15 +44,11 @@ void collectTree(GameObject& object, std::unordered_set<const GameObject*>& out)
 } // namespace
 
 EventSystem* EventSystem::current() {
-    Engine* engine = Engine::current();
-    return engine ? engine->system<EventSystem>() : nullptr;
+    return findRunningSystem<EventSystem>();
 }
 
 EventSystem* EventSystem::ensure() {
-    Engine* engine = Engine::current();
-    if (!engine) return nullptr;
-    if (auto* existing = engine->system<EventSystem>()) return existing;
-    return &engine->addSystem(FramePhase::input, std::make_unique<EventSystem>());
+    return runningSystem<EventSystem>();
 }
 
 Graphic* EventSystem::raycast(Vector2 point) {
@@ -71,10 +67,11 @@ void EventSystem::collectLive() {
     live_.clear();
     for (Canvas* canvas : Canvas::canvasesTopFirst())
         collectTree(canvas->gameObject(), live_);
+    std::sort(live_.begin(), live_.end());
 }
 
 bool EventSystem::alive(GameObject* object) const {
-    return object && live_.count(object) > 0;
+    return object && std::binary_search(live_.begin(), live_.end(), object);
 }
 
 void EventSystem::step() {
@@ -88,9 +85,11 @@ void EventSystem::step() {
         it = present ? std::next(it) : pointers_.erase(it);
     }
     // Layout first, so that rectangles are final for this frame's touches and for game code that
-    // reads them, with or without a renderer.
-    for (Canvas* canvas : Canvas::canvasesTopFirst())
-        canvas->layoutNow();
+    // reads them, with or without a renderer. Walked by index: the list is the canvases' own, and
+    // layout runs components' code.
+    const std::vector<Canvas*>& canvases = Canvas::canvasesTopFirst();
+    for (std::size_t i = 0; i < canvases.size(); ++i)
+        canvases[i]->layoutNow();
     if (touches.empty()) return;
     collectLive();
     if (selected_ && !alive(selected_)) selected_ = nullptr;

@@ -9,14 +9,17 @@
 // A touch that lands on UI belongs to the UI for its whole life (`isPointerOverUI`); the
 // on-screen stick is itself a widget, so touches on buttons never reach it.
 //
-// Objects that are hidden or destroyed while a touch holds them simply stop getting its events.
+// Objects that are hidden or destroyed while a touch holds them simply stop getting its events:
+// while touches are down, each frame lists the shown objects under the canvases (sorted, in a
+// buffer that keeps its capacity) and a held object is checked against that list by address, so
+// an object freed since the last frame is never touched.
 #pragma once
 
 #include "platform/Engine.h"
 #include "platform/ui/UiEvents.h"
 
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 namespace pellora {
 
@@ -25,7 +28,10 @@ class GameObject;
 
 class EventSystem : public FrameSystem {
 public:
-    // The current engine's event system, added in the input phase when missing.
+    static constexpr FramePhase phase = FramePhase::input;
+
+    // The running engine's event system (the shorthands of Engine.h): ensure() makes it when
+    // missing, current() only finds it; both nullptr without an engine.
     static EventSystem* ensure();
     static EventSystem* current();
 
@@ -55,7 +61,7 @@ private:
     void collectLive();
 
     std::unordered_map<int, Pointer> pointers_;
-    std::unordered_set<const GameObject*> live_;
+    std::vector<const GameObject*> live_; // sorted by address
     GameObject* selected_ = nullptr;
 };
 

@@ -17,10 +17,10 @@ Vector2 preferredSizeOf(GameObject& object) {
         fromGroup = true;
     }
     if (!fromGroup)
-        for (Graphic* g : object.GetComponents<Graphic>()) {
-            Vector2 p = g->preferredSize();
+        object.forEachComponent<Graphic>([&](Graphic& g) {
+            const Vector2 p = g.preferredSize();
             size = {std::max(size.x, p.x), std::max(size.y, p.y)};
-        }
+        });
     if (auto* e = object.GetComponent<LayoutElement>(); e && e->enabled()) {
         if (e->preferredWidth >= 0) size.x = e->preferredWidth;
         if (e->preferredHeight >= 0) size.y = e->preferredHeight;

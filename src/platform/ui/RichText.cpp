@@ -43,57 +43,67 @@ std::optional<float> parseSize(std::string_view v) {
     return f;
 }
 
+// Writes runs into a kept buffer from its start, reusing the runs there (and their strings'
+// capacity); the caller trims the buffer to `count` at the end.
 struct Parser {
     const TextStyle* base;
-    std::vector<RichRun> out;
-    std::vector<Color> colors;
-    std::vector<float> sizes;
+    RichTextBuffer* into;
+    std::size_t count = 0;
     int bold = 0;
 
-    RichRun style() const {
-        RichRun r;
-        r.color = colors.empty() ? base->color : colors.back();
-        r.colored = !colors.empty();
-        r.size = sizes.empty() ? base->size : sizes.back();
+    std::vector<RichRun>& out() const { return into->runs; }
+    RichRun& add() {
+        if (count == out().size()) out().emplace_back();
+        return out()[count++];
+    }
+    void setStyle(RichRun& r) const {
+        r.color = into->colors.empty() ? base->color : into->colors.back();
+        r.colored = !into->colors.empty();
+        r.size = into->sizes.empty() ? base->size : into->sizes.back();
         r.face = bold > 0 ? FontFace::RoundBold : base->face;
-        return r;
+        r.lineBreak = false;
     }
     void text(std::string_view t) {
         if (t.empty()) return;
-        RichRun r = style();
-        if (!out.empty() && !out.back().lineBreak && out.back().color == r.color &&
-            out.back().colored == r.colored && out.back().size == r.size && out.back().face == r.face) {
-            out.back().text.append(t);
-            return;
+        RichRun style;
+        setStyle(style);
+        if (count > 0) {
+            RichRun& last = out()[count - 1];
+            if (!last.lineBreak && last.color == style.color && last.colored == style.colored &&
+                last.size == style.size && last.face == style.face) {
+                last.text.append(t);
+                return;
+            }
         }
-        r.text = std::string(t);
-        out.push_back(std::move(r));
+        RichRun& r = add();
+        setStyle(r);
+        r.text.assign(t);
     }
     void lineBreak() {
-        RichRun r = style();
+        RichRun& r = add();
+        setStyle(r);
+        r.text.clear();
         r.lineBreak = true;
-        out.push_back(std::move(r));
     }
-    // Applies a tag's body ("color=#fff", "/size"); false when it is not a known, valid tag.
-    bool tag(std::string_view body) {
-        if (body == "br") return lineBreak(), true;
-        if (body == "b") return ++bold, true;
-        if (body == "/b") return bold > 0 ? (--bold, true) : false;
-        if (body == "/color") return colors.empty() ? false : (colors.pop_back(), true);
-        if (body == "/size") return sizes.empty() ? false : (sizes.pop_back(), true);
-        if (body.starts_with("color=")) {
-            auto c = parseColor(body.substr(6));
-            if (!c) return false;
-            colors.push_back(*c);
-            return true;
-        }
-        if (body.starts_with("size=")) {
-            auto s = parseSize(body.substr(5));
-            if (!s) return false;
-            sizes.push_back(*s);
-            return true;
-        }
+    // Whether a tag's body ("color=#fff", "/size") is a known, valid tag here.
+    bool valid(std::string_view body) const {
+        if (body == "br" || body == "b") return true;
+        if (body == "/b") return bold > 0;
+        if (body == "/color") return !into->colors.empty();
+        if (body == "/size") return !into->sizes.empty();
+        if (body.starts_with("color=")) return parseColor(body.substr(6)).has_value();
+        if (body.starts_with("size=")) return parseSize(body.substr(5)).has_value();
         return false;
+    }
+    // Applies a valid tag.
+    void apply(std::string_view body) {
+        if (body == "br") return lineBreak();
+        if (body == "b") return void(++bold);
+        if (body == "/b") return void(--bold);
+        if (body == "/color") return into->colors.pop_back();
+        if (body == "/size") return into->sizes.pop_back();
+        if (body.starts_with("color=")) return into->colors.push_back(*parseColor(body.substr(6)));
+        into->sizes.push_back(*parseSize(body.substr(5)));
     }
 };
 
@@ -103,8 +113,10 @@ int codePointLength(unsigned char c) {
 
 } // namespace
 
-std::vector<RichRun> parseRichText(std::string_view text, const TextStyle& base, bool rich) {
-    Parser p{&base, {}, {}, {}, 0};
+void parseRichText(std::string_view text, const TextStyle& base, bool rich, RichTextBuffer& into) {
+    into.colors.clear();
+    into.sizes.clear();
+    Parser p{&base, &into};
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
@@ -117,19 +129,21 @@ std::vector<RichRun> parseRichText(std::string_view text, const TextStyle& base,
             if (close == std::string_view::npos) break;
             std::string_view body = text.substr(i + 1, close - i - 1);
             if (body.find('<') != std::string_view::npos) continue;
-            std::string_view before = text.substr(start, i - start);
-            Parser saved = p;
-            p.text(before);
-            if (p.tag(body)) {
-                start = close + 1;
-                i = close;
-            } else {
-                p = std::move(saved);
-            }
+            if (!p.valid(body)) continue; // shown as written, with the text around it
+            p.text(text.substr(start, i - start));
+            p.apply(body);
+            start = close + 1;
+            i = close;
         }
     }
     p.text(text.substr(start));
-    return std::move(p.out);
+    into.runs.resize(p.count);
+}
+
+std::vector<RichRun> parseRichText(std::string_view text, const TextStyle& base, bool rich) {
+    RichTextBuffer buffer;
+    parseRichText(text, base, rich, buffer);
+    return std::move(buffer.runs);
 }
 
 std::string stripRichText(std::string_view text) {
@@ -139,42 +153,58 @@ std::string stripRichText(std::string_view text) {
     return out;
 }
 
-TextLayout layoutRichText(const std::vector<RichRun>& runs, const TextStyle& base, float maxWidth,
-                          float lineSpacing) {
-    TextLayout layout;
-    TextLine line;
+void layoutRichText(const std::vector<RichRun>& runs, const TextStyle& base, float maxWidth,
+                    float lineSpacing, TextLayout& into) {
+    // Lines and runs are written over the ones `into` holds (their strings keep their capacity)
+    // and trimmed as each line and the whole layout close.
+    into.size = {};
+    std::size_t lineCount = 0, runCount = 0;
+    bool lineOpen = false;
     float lineAscent = 0;
+    auto line = [&]() -> TextLine& {
+        if (lineCount == into.lines.size()) into.lines.emplace_back();
+        TextLine& l = into.lines[lineCount];
+        if (!lineOpen) {
+            lineOpen = true;
+            l.width = l.top = l.height = 0;
+        }
+        return l;
+    };
     auto startLine = [&] {
-        line = TextLine{};
+        lineOpen = false;
+        runCount = 0;
         lineAscent = 0;
     };
     // Closes the current line: sets its height and the runs' tops on the shared baseline.
     auto finishLine = [&](const RichRun& style) {
+        TextLine& l = line();
+        l.runs.resize(runCount);
         float height = 0;
-        for (const PlacedRun& r : line.runs) {
+        for (const PlacedRun& r : l.runs) {
             FontMetrics m = TextMetrics::font(r.face, r.size);
             lineAscent = std::max(lineAscent, m.ascent);
             height = std::max(height, m.lineHeight);
         }
-        if (line.runs.empty()) {
+        if (l.runs.empty()) {
             FontMetrics m = TextMetrics::font(style.face, style.size);
             lineAscent = m.ascent;
             height = m.lineHeight;
         }
-        line.top = layout.size.y;
-        for (PlacedRun& r : line.runs)
-            r.y = line.top + lineAscent - TextMetrics::font(r.face, r.size).ascent;
-        line.height = height * lineSpacing;
-        layout.size.y += line.height;
-        layout.size.x = std::max(layout.size.x, line.width);
-        layout.lines.push_back(std::move(line));
+        l.top = into.size.y;
+        for (PlacedRun& r : l.runs)
+            r.y = l.top + lineAscent - TextMetrics::font(r.face, r.size).ascent;
+        l.height = height * lineSpacing;
+        into.size.y += l.height;
+        into.size.x = std::max(into.size.x, l.width);
+        ++lineCount;
         startLine();
     };
     // Appends a piece of one style at the end of the line, merging with the last run of that style.
     float cursor = 0;
     auto append = [&](const RichRun& style, std::string_view piece, float width) {
-        if (!line.runs.empty()) {
-            PlacedRun& last = line.runs.back();
+        TextLine& l = line();
+        if (runCount > 0) {
+            PlacedRun& last = l.runs[runCount - 1];
             if (last.color == style.color && last.colored == style.colored && last.size == style.size &&
                 last.face == style.face && last.x + last.width == cursor) {
                 last.text.append(piece);
@@ -183,27 +213,37 @@ TextLayout layoutRichText(const std::vector<RichRun>& runs, const TextStyle& bas
                 return;
             }
         }
-        line.runs.push_back(PlacedRun{std::string(piece), style.color, style.size, style.face, style.colored,
-                                      cursor, width, 0});
+        if (runCount == l.runs.size()) l.runs.emplace_back();
+        PlacedRun& r = l.runs[runCount++];
+        r.text.assign(piece);
+        r.color = style.color;
+        r.size = style.size;
+        r.face = style.face;
+        r.colored = style.colored;
+        r.x = cursor;
+        r.width = width;
+        r.y = 0;
         cursor += width;
     };
     auto trimmedWidth = [&] {
         // The line's width without its trailing spaces.
         float w = cursor;
-        for (auto it = line.runs.rbegin(); it != line.runs.rend(); ++it) {
-            std::string_view t = it->text;
+        const TextLine& l = line();
+        for (std::size_t k = runCount; k-- > 0;) {
+            const PlacedRun& r = l.runs[k];
+            std::string_view t = r.text;
             std::size_t n = t.find_last_not_of(' ');
             if (n == std::string_view::npos) {
-                w -= it->width;
+                w -= r.width;
                 continue;
             }
-            if (n + 1 < t.size()) w -= TextMetrics::width(t.substr(n + 1), it->face, it->size);
+            if (n + 1 < t.size()) w -= TextMetrics::width(t.substr(n + 1), r.face, r.size);
             break;
         }
         return std::max(0.f, w);
     };
     auto newLine = [&](const RichRun& style) {
-        line.width = trimmedWidth();
+        line().width = trimmedWidth();
         finishLine(style);
         cursor = 0;
     };
@@ -255,6 +295,13 @@ TextLayout layoutRichText(const std::vector<RichRun>& runs, const TextStyle& bas
         }
     }
     newLine(last);
+    into.lines.resize(lineCount);
+}
+
+TextLayout layoutRichText(const std::vector<RichRun>& runs, const TextStyle& base, float maxWidth,
+                          float lineSpacing) {
+    TextLayout layout;
+    layoutRichText(runs, base, maxWidth, lineSpacing, layout);
     return layout;
 }
 

@@ -30,6 +30,15 @@ struct RichRun {
 
 // `rich` false takes the text as plain (line breaks only).
 std::vector<RichRun> parseRichText(std::string_view text, const TextStyle& base, bool rich = true);
+
+// The runs of the last parse and the parser's tag stacks, kept so that parsing again reuses their
+// memory: a text that changes every frame (a counter) parses without allocating.
+struct RichTextBuffer {
+    std::vector<RichRun> runs;
+    std::vector<Color> colors;
+    std::vector<float> sizes;
+};
+void parseRichText(std::string_view text, const TextStyle& base, bool rich, RichTextBuffer& into);
 // The text without its tags.
 std::string stripRichText(std::string_view text);
 
@@ -59,5 +68,8 @@ struct TextLayout {
 // Lays out runs; `maxWidth` <= 0 never wraps. `lineSpacing` multiplies each line's height.
 TextLayout layoutRichText(const std::vector<RichRun>& runs, const TextStyle& base, float maxWidth,
                           float lineSpacing = 1);
+// The same, written over the lines and runs `into` already holds, reusing their memory.
+void layoutRichText(const std::vector<RichRun>& runs, const TextStyle& base, float maxWidth,
+                    float lineSpacing, TextLayout& into);
 
 } // namespace pellora

@@ -4,28 +4,32 @@
 #include "platform/ui/RectTransform.h"
 
 #include <cmath>
-#include <fmt/format.h>
 
 namespace pellora {
 
-const TextLayout& Text::layoutFor(float width, TextLayout& cache, std::string& key) {
-    std::string k =
-        fmt::format("{}|{}|{}|{}|{}|", width, static_cast<int>(font), fontSize, lineSpacing, supportRichText);
-    k += text_;
-    if (k != key) {
-        cache = layoutRichText(parseRichText(text_, baseStyle(), supportRichText), baseStyle(), width,
-                               lineSpacing);
-        key = std::move(k);
-    }
+const TextLayout& Text::layoutFor(float width, TextLayout& cache, LayoutInputs& laidOut) {
+    // Compared field by field, so asking for an unchanged layout (every frame) allocates nothing.
+    if (laidOut.valid && laidOut.width == width && laidOut.font == font && laidOut.fontSize == fontSize &&
+        laidOut.lineSpacing == lineSpacing && laidOut.rich == supportRichText && laidOut.text == text_)
+        return cache;
+    parseRichText(text_, baseStyle(), supportRichText, parsed_);
+    layoutRichText(parsed_.runs, baseStyle(), width, lineSpacing, cache);
+    laidOut.valid = true;
+    laidOut.width = width;
+    laidOut.font = font;
+    laidOut.fontSize = fontSize;
+    laidOut.lineSpacing = lineSpacing;
+    laidOut.rich = supportRichText;
+    laidOut.text.assign(text_);
     return cache;
 }
 
 const TextLayout& Text::layout() {
-    return layoutFor(wrap ? rectTransform().size().x : 0.f, layout_, layoutKey_);
+    return layoutFor(wrap ? rectTransform().size().x : 0.f, layout_, layoutInputs_);
 }
 
 float Text::preferredWidth() {
-    return layoutFor(0, unwrapped_, unwrappedKey_).size.x;
+    return layoutFor(0, unwrapped_, unwrappedInputs_).size.x;
 }
 
 float Text::preferredHeight() {

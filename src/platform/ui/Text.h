@@ -1,7 +1,8 @@
 // Text: rich text laid out in its rectangle (tags, alignment, wrapping; see RichText.h).
 //
 // Layout happens in the reference space with TextMetrics, so it is the same with or without a
-// renderer, and it is redone only when the text, its style or the rectangle's width change.
+// renderer, and it is redone only when the text, its style or the rectangle's width change; a
+// redone layout reuses the memory of the last one, so a counter shown every frame does not allocate.
 // Scale (a popup opening from 0 to 1) scales the drawn text; rotation is not applied to text.
 #pragma once
 
@@ -47,12 +48,23 @@ public:
     void render(UiRenderContext& context) override;
 
 private:
+    // What a cached layout was made from.
+    struct LayoutInputs {
+        bool valid = false;
+        float width = 0;
+        FontFace font = FontFace::Gothic;
+        float fontSize = 0;
+        float lineSpacing = 0;
+        bool rich = false;
+        std::string text;
+    };
     TextStyle baseStyle() const { return TextStyle{font, fontSize, Color::white()}; }
-    const TextLayout& layoutFor(float width, TextLayout& cache, std::string& key);
+    const TextLayout& layoutFor(float width, TextLayout& cache, LayoutInputs& laidOut);
 
     std::string text_;
+    RichTextBuffer parsed_; // scratch of the last layout, kept for its memory
     TextLayout layout_, unwrapped_;
-    std::string layoutKey_, unwrappedKey_;
+    LayoutInputs layoutInputs_, unwrappedInputs_;
 };
 
 } // namespace pellora

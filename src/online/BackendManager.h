@@ -1,0 +1,84 @@
+// BackendManager: the game's client of pellora-server's game backend — server time, leaderboards,
+// the mailbox, coupons and the player's identity.
+//
+// Each operation is one call through the account's session (AuthManager::link) with a callback.
+// Replies come back on the main loop, where the callback runs with the reply parsed as JSON, since
+// every callback changes the profile or the interface. A failed call — no reply, a time-out, a
+// refusal, a reply that is not JSON or lacks the field the operation needs — writes the
+// operation's log line and does not call the callback; a caller waiting for it keeps waiting. The
+// one exception is getTimeStamp's optional `orElse`, which the cloud save uses to end its own wait.
+//
+// The three leaderboard table codes come from the settings. A leaderboard score is the bosses
+// killed in the record run + 1000 × the record's whole seconds (readers split it back with ÷ and
+// mod 1000); its data is the profile's rank data ({"_version", "_skin"}).
+#pragma once
+
+#include "foundation/Enums.h"
+#include "foundation/OnlineServices.h"
+#include "foundation/TSingleton.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pellora {
+
+struct ApiReply;
+
+class BackendManager : public TSingleton<BackendManager>, public IRankingRecord {
+public:
+    using Reply = std::function<void(const nlohmann::json&)>;
+
+    void Init() override;
+    void OnDestroy() override;
+
+    // The leaderboard tables: all time, the previous season and the current season.
+    const std::string& static_RANK_CODE() const { return staticRankCode_; }
+    const std::string& PRE_RANK_CODE() const { return preRankCode_; }
+    const std::string& getRANK_CODE() const { return rankCode_; }
+
+    // score = boss + 1000 × seconds.
+    static std::int64_t rankScore(int boss, int seconds) { return boss + 1000LL * seconds; }
+
+    // Keeps the account id and sends the profile's nickname and the language (Korean).
+    void setUid(const std::string& uid);
+    const std::string& uid() const { return uid_; }
+
+    // Server time: LastSave := server_timestamp × 1000, the ticker's clock := LastSave, then
+    // `after`. `orElse` runs instead when the call fails.
+    void getTimeStamp(std::function<void()> after, std::function<void()> orElse = {});
+    void getPostCount(std::function<void(bool)> cb);
+
+    void getRankingTotal(bool isSeason, Reply cb);
+    void setSeasonRankingRecord(int boss) override;
+    void setAllRankingRecord(int boss) override;
+    void getRankingPersonal(bool isSeason, Reply cb);
+    void getPreSeasonRankingPersonal(Reply cb);
+
+    void getPostboxList(Reply cb);
+    void PostboxItemSend(backendPost post, int amount, const std::string& msg);
+    void PostboxItemUse(const std::string& id, Reply cb);
+    void PostboxMultiItemUse(const std::vector<std::string>& ids, Reply cb);
+    void Coupon(const std::string& code, Reply cb);
+
+    // The mailbox entries expire after a week.
+    static constexpr int postExpireSec = 7 * 24 * 3600;
+
+private:
+    // Sends one call; `ok` runs with a good reply holding every one of `fields`, otherwise
+    // `failLine` is logged and `failed` runs.
+    void send(const std::string& method, const std::string& path, const nlohmann::json& body,
+              std::string failLine, std::vector<std::string> fields, std::function<void(const ApiReply&)> ok,
+              std::function<void()> failed = {});
+    void recordScore(const std::string& code, std::int64_t score, const std::string& data);
+
+    std::string uid_;
+    std::string rankCode_;
+    std::string preRankCode_;
+    std::string staticRankCode_;
+};
+
+} // namespace pellora

@@ -1,0 +1,129 @@
+// The fixtures of the online tests: a real pellora-server process on a free loopback port with its
+// own SQLite file, a small scripted HTTP server for the answers a good server never gives, and the
+// game itself started headless against either of them.
+//
+// Every wait is bounded by a generous wall-clock limit and none of them is asserted on: the tests
+// hold on machines with two cores and under fifteen test programs at once.
+#pragma once
+
+#include "app/SceneList.h"
+#include "foundation/BaseManager.h"
+#include "online/AuthManager.h"
+#include "online/OnlineStartUp.h"
+#include "platform/Backend.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Settings.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pellora::test {
+
+namespace fs = std::filesystem;
+
+inline const std::string kAdminKey = "online-test-admin-key-0123456789";
+
+// A folder of its own for one test, removed afterwards.
+fs::path freshFolder(const std::string& what);
+
+// pellora-server as a child process. The first start takes any free port; restart() comes back on
+// the same port and database, as a server brought back after a crash.
+class ServerProcess {
+public:
+    explicit ServerProcess(fs::path folder);
+    ~ServerProcess();
+    bool start();
+    void kill();    // SIGKILL, and reaped
+    void pause();   // SIGSTOP: connections are accepted, nothing is answered
+    void resume();  // SIGCONT
+    bool restart(); // start again on the same port
+    int port() const { return port_; }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    bool spawn(int port);
+    fs::path folder_;
+    int pid_ = -1;
+    int port_ = 0;
+};
+
+struct Call {
+    int status = -1;
+    nlohmann::json body;
+};
+
+// One request to a server, from the test's side.
+Call request(const std::string& url, const std::string& method, const std::string& path,
+             const std::string& body = "", const std::string& token = "", const std::string& adminKey = "");
+
+// An HTTP server on a free loopback port answering as the test scripts it. Unscripted requests
+// get a good server's answers for health, sign-in, access and records; every request is recorded.
+class ScriptedServer {
+public:
+    struct Answer {
+        int status = 200;
+        std::string body;
+        bool cutMidReply = false; // sends half the body, then closes the connection
+    };
+    ScriptedServer();
+    ~ScriptedServer();
+    // The next request to "METHOD /path" (without the query) gets `answer`; queued per path.
+    void script(const std::string& methodAndPath, Answer answer);
+    std::vector<std::string> requests() const; // "METHOD /path?query BODY"
+    int count(const std::string& methodAndPath) const;
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    void handle(const httplib::Request& req, httplib::Response& res);
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::map<std::string, std::deque<Answer>> scripted_;
+    std::vector<std::string> log_;
+};
+
+// The game, headless, from its base scene through the logo's start-up.
+class GameFixture : public ::testing::Test {
+protected:
+    void TearDown() override;
+
+    // Starts the game (again, over the same device store) against `serverUrl` ("" for none).
+    void startGame(const std::string& serverUrl, Settings settings = testSettings());
+    void stopGame();
+    // Steps frames until `done` holds or the wall-clock limit passes; answers `done()`.
+    bool stepUntil(const std::function<bool()>& done, double seconds = 60);
+    void frames(int n);
+    // Steps until the start-up has settled (ready, or stopped behind a notice).
+    bool startedUp();
+
+    OnlineStartUp* startUp() const;
+    AuthManager& auth() const { return *AuthManager::instance(); }
+    UserGameData& profile() const { return *BaseManager::userGameData; }
+
+    // Time-outs short enough for a test to see a failure, long enough for a busy machine.
+    static Settings testSettings();
+
+    // The account's record read from the server with the device's own credential.
+    nlohmann::json cloudRecord(const std::string& serverUrl, const std::string& below = "");
+    std::string accountToken(const std::string& serverUrl);
+
+    fs::path folder_ = freshFolder("game");
+    std::unique_ptr<Engine> engine_;
+};
+
+} // namespace pellora::test

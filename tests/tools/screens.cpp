@@ -1,0 +1,379 @@
+// pellora-screens: draws the pictures of docs/screens headless, through the offscreen renderer the
+// game's --screenshot uses. Each picture set is one job: a small scene (the sample rig, the
+// snowfall, the shared windows over a stand-in lobby) or a whole run stepped frame by frame at a
+// fixed 60 frames a second, so the same code gives the same pixels. scripts/screens runs every job
+// in a process of its own, so no job sees what another left in the engine's shared state.
+//   pellora-screens --list        the jobs, one a line
+//   pellora-screens JOB OUT_DIR   draws the job's pictures into OUT_DIR
+#include "assembly/GameSceneTemplate.h"
+#include "foundation/BaseManager.h"
+#include "foundation/DataManager.h"
+#include "foundation/UserGameData.h"
+#include "foundation/WindowManager.h"
+#include "foundation/coingenerator.h"
+#include "platform/Backend.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Renderer.h"
+#include "platform/Resources.h"
+#include "platform/particles/Snowfall.h"
+#include "platform/skeleton/RigLibrary.h"
+#include "platform/skeleton/SkeletonAnimation.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/FloatingJoystick.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "player/PlayerCtrl.h"
+#include "run/GameScene.h"
+#include "run/clockManager.h"
+#include "run/stickThumb.h"
+#include "run/upgradePopup.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace pellora;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+constexpr int kWidth = 720;
+constexpr int kHeight = 1480;
+
+// Where the pictures go; save() reports each one it wrote.
+struct Output {
+    std::filesystem::path dir;
+    bool save(Engine& engine, const std::string& name) const {
+        const std::string path = (dir / name).string();
+        if (!engine.renderer() || !engine.renderer()->saveScreenshot(path)) {
+            std::fprintf(stderr, "screens: cannot write %s\n", path.c_str());
+            return false;
+        }
+        std::printf("%s\n", path.c_str());
+        return true;
+    }
+};
+
+void frames(Engine& engine, int n) {
+    for (int i = 0; i < n; ++i)
+        engine.step();
+}
+
+// A picture that would not show what its name says is not written.
+bool expect(bool shown, const char* what) {
+    if (!shown) std::fprintf(stderr, "screens: %s\n", what);
+    return shown;
+}
+
+// --- Engine pictures: one scene with a camera ------------------------------------------------
+
+// The sample rig at rest and in the middle of its attack, mirrored and in its other skin.
+bool rigPoses(const Output& out) {
+    Engine engine(makeHeadlessBackend(kWidth, kHeight), EngineOptions{kFrame});
+    engine.scenes().registerScene(0, "Screens", [](Scene&) {
+        auto* camera = GameObject::Create("camera")->AddComponent<Camera>();
+        camera->orthographicSize = 6.5f;
+        camera->backgroundColor = Color::hex(0xbcd9f0);
+        for (int side : {-1, 1}) {
+            GameObject* o = GameObject::Create(side < 0 ? "rest" : "attack");
+            o->transform().setPosition({side * 1.45f, -2.6f});
+            o->transform().setLocalScale({side < 0 ? 0.8f : -0.8f, 0.8f, 1});
+            auto* rig = o->AddComponent<SkeletonAnimation>();
+            if (!rig->Load("sample")) return;
+            if (side > 0) {
+                rig->SetSkin("beanie");
+                rig->SetAnimation(0, "attack", false);
+            } else {
+                rig->SetAnimation(0, "idle", true);
+            }
+        }
+    });
+    engine.scenes().LoadScene(0);
+    engine.step();
+    frames(engine, 18); // 0.3 s: the arm is up
+    const bool saved = out.save(engine, "rig_poses.png");
+    RigLibrary::clear();
+    return saved;
+}
+
+// The snowfall at full intensity.
+bool snowfall(const Output& out) {
+    Engine engine(makeHeadlessBackend(kWidth, kHeight), EngineOptions{kFrame});
+    engine.scenes().registerScene(0, "Screens", [](Scene&) {
+        auto* camera = GameObject::Create("camera")->AddComponent<Camera>();
+        camera->backgroundColor = Color::hex(0x5b7a9e);
+        GameObject::Create("snow")->AddComponent<Snowfall>()->setIntensities(1, 1, 1, 1);
+    });
+    engine.scenes().LoadScene(0);
+    frames(engine, 120);
+    return out.save(engine, "snowfall.png");
+}
+
+// --- The shared windows over a stand-in lobby ------------------------------------------------
+
+// The shared windows loaded over a stand-in lobby (a title and the wealth line on the lobby's
+// colour), so dimming and toasts read against something.
+std::unique_ptr<Engine> windowsOverALobby() {
+    auto engine = std::make_unique<Engine>(makeHeadlessBackend(kWidth, kHeight), EngineOptions{kFrame});
+    Resources::clear();
+    registerWindowTemplates();
+    engine->scenes().registerScene(0, "Base", nullptr);
+    engine->scenes().LoadScene(0);
+    engine->step();
+    GameObject* lobby = GameObject::Create("lobby");
+    lobby->AddComponent<Canvas>();
+    GameObject* bg = CreateUiObject("bg", lobby);
+    rectOf(*bg).stretch();
+    bg->AddComponent<Image>()->color = Color::hex(0xbcd9f0);
+    GameObject* title = CreateUiObject("title", lobby);
+    rectOf(*title).setAnchor({0.5f, 0});
+    rectOf(*title).setSize({1300, 200});
+    rectOf(*title).setAnchoredPosition({0, 260});
+    auto* t = title->AddComponent<Text>();
+    t->font = FontFace::RoundBold;
+    t->fontSize = 110;
+    t->color = Color::hex(0x2b3a55);
+    t->alignment = TextAnchor::MiddleCenter;
+    t->setText("PELLORA");
+    GameObject* wealth = CreateUiObject("wealth", lobby);
+    rectOf(*wealth).setAnchor({0, 0});
+    rectOf(*wealth).setSize({1300, 120});
+    rectOf(*wealth).setAnchoredPosition({720, 110});
+    auto* w = wealth->AddComponent<Text>();
+    w->fontSize = 64;
+    w->font = FontFace::RoundBold;
+    w->alignment = TextAnchor::MiddleCenter;
+    w->color = Color::hex(0x2b3a55);
+    w->setText("<color=#FFC52C>● 1,250</color>   <color=#F758A6>◆ 35</color>   <color=#38DDB2>12 AP</color>");
+    WindowManager::instance()->LoadWin();
+    return engine;
+}
+
+// Draws `name` after `show` has opened something over the lobby and `settle` frames have passed.
+bool windowPicture(const Output& out, const std::string& name, int settle,
+                   const std::function<void(Engine&)>& show) {
+    auto engine = windowsOverALobby();
+    show(*engine);
+    frames(*engine, settle);
+    const bool saved = out.save(*engine, name);
+    engine.reset();
+    BaseManager::userGameData.reset();
+    Resources::clear();
+    return saved;
+}
+
+bool actionMessage(const Output& out) {
+    return windowPicture(out, "message_action.png", 2, [](Engine&) {
+        WindowManager::instance()->showActMessage(
+            "<color=#FFC52C>1000코인</color>을 받았습니다.\n우편함에서 나머지 선물도 확인하세요!", [] {});
+    });
+}
+
+bool toast(const Output& out) {
+    return windowPicture(out, "message_toast.png", 20,
+                         [](Engine&) { WindowManager::instance()->showMessage("닉네임이 변경되었습니다."); });
+}
+
+bool flyingCoins(const Output& out) {
+    return windowPicture(out, "coins_flying.png", 55, [](Engine&) {
+        coingenerator* coins = WindowManager::instance()->Win_coinGenerator;
+        coins->getWealth2Point({720, 1700, 0}, {400, 110, 0}, currency::coin, 23, 3, 0);
+        coins->getWealth2Point({720, 1700, 0}, {900, 110, 0}, currency::gem, 7, 2, 0);
+    });
+}
+
+// The run's stick above the windows, held by a thumb dragged right and up the screen.
+bool stick(const Output& out) {
+    return windowPicture(out, "stick.png", 2, [](Engine& engine) {
+        GameObject* run = GameObject::Create("run");
+        run->AddComponent<Canvas>()->setSortingOrder(1);
+        GameObject* area = CreateUiObject("stick", run);
+        rectOf(*area).stretch();
+        area->AddComponent<FloatingJoystick>();
+        frames(engine, 1);
+        engine.input().touchDown(0, {720, 2200});
+        frames(engine, 1);
+        engine.input().touchMove(0, {860, 2080});
+    });
+}
+
+// --- Runs ------------------------------------------------------------------------------------
+
+// A whole run scene, headless; `prepare` may change the new profile before the scene starts.
+struct Run {
+    std::unique_ptr<Engine> engine;
+    GameScene* gs = nullptr;
+
+    Run(std::uint64_t seed, const std::function<void(UserGameData&)>& prepare) {
+        engine = std::make_unique<Engine>(makeHeadlessBackend(kWidth, kHeight), EngineOptions{kFrame, seed});
+        Resources::setDataDir(PELLORA_DEFAULT_DATA_DIR);
+        if (!DataManager::LoadTableData()) return;
+        DataManager::loadCatalogs();
+        BaseManager::userGameData = std::make_unique<UserGameData>();
+        prepare(*BaseManager::userGameData);
+        engine->scenes().registerScene(3, "GameScene", buildGameScene);
+        engine->scenes().LoadScene(3);
+        engine->step();
+        GameObject* holder = GameObject::Find("GameScene");
+        GameScene* scene = holder ? holder->GetComponent<GameScene>() : nullptr;
+        if (scene && scene->StagePlay()) gs = scene;
+    }
+    ~Run() {
+        engine.reset();
+        BaseManager::userGameData.reset();
+        Resources::clear();
+        DataManager::clear();
+    }
+    explicit operator bool() const {
+        if (!gs) std::fprintf(stderr, "screens: the run did not start\n");
+        return gs != nullptr;
+    }
+    void seconds(double s) { frames(*engine, static_cast<int>(s / kFrame + 0.5)); }
+};
+
+// The snowman on a winter field by day and by night with the heads-up display, and a spring field
+// after the ground's cross-fade.
+bool seasons(const Output& out) {
+    Run run(11, [](UserGameData&) {});
+    if (!run) return false;
+    stickThumb(*run.gs->stick).setDirection({0.6f, -0.5f});
+    run.seconds(1.5);
+    stickThumb(*run.gs->stick).setDirection({});
+    run.gs->getCoin(12, false);
+    frames(*run.engine, 2);
+    bool saved = out.save(*run.engine, "run_winter_day.png");
+
+    clockManager& clock = *run.gs->ClockMng();
+    clock.accTime(91);
+    run.seconds(1.5);
+    if (!expect(clock.IsNight(), "91 s into the first day is not night")) return false;
+    saved = out.save(*run.engine, "run_winter_night.png") && saved;
+
+    for (int i = 0; i < 270; ++i)
+        clock.accTime(1);
+    if (!expect(clock.Season() == season::spring, "three days on, the season is not spring")) return false;
+    run.seconds(1.2);
+    return out.save(*run.engine, "run_spring.png") && saved;
+}
+
+// The snowman's shots in flight among the monsters (a three-ball fan, icicles, a snow bomb's burst,
+// a poison pool), then the level-up panel with its three choices.
+bool skills(const Output& out) {
+    Run run(5, [](UserGameData& u) {
+        u.Skin(toInt(SkinKeyList::spiderman)); // three snowballs a throw
+        u.applySkin();
+    });
+    if (!run) return false;
+    PlayerCtrl& player = *run.gs->Player();
+    for (SkillKeyList k : {SkillKeyList::icicle, SkillKeyList::halficicle, SkillKeyList::halficicle,
+                           SkillKeyList::halficicle, SkillKeyList::snowbomb, SkillKeyList::poison})
+        player.getSkill(k);
+    player.IsInvinc(true);
+    for (int f = 0; f < 14 * 60; ++f) {
+        if (run.gs->upgrade->gameObject().activeSelf()) run.gs->upgrade->choose(0);
+        frames(*run.engine, 1);
+    }
+    const bool saved = out.save(*run.engine, "run_shots.png");
+    run.gs->getEquip();
+    frames(*run.engine, 2);
+    return out.save(*run.engine, "run_levelup.png") && saved;
+}
+
+// Each special skill in action among the monsters of a winter day.
+bool specials(const Output& out) {
+    struct Shot {
+        const char* file;
+        SkillKeyList key;
+        int levels;
+        double before; // seconds of play before the cast, so that monsters gather
+        int after;     // frames from the cast to the picture
+    };
+    const Shot shots[] = {
+        {"special_hail.png", SkillKeyList::hail, 3, 5, 56},
+        {"special_iceage.png", SkillKeyList::iceage, 1, 6, 20},
+        {"special_blizzard.png", SkillKeyList::blizzard, 1, 6, 90},
+        {"special_iceshield.png", SkillKeyList::iceshield, 1, 5, 10},
+        {"special_icetornado.png", SkillKeyList::icetornado, 3, 6, 30},
+        {"special_pet.png", SkillKeyList::pet, 3, 6, 20},
+    };
+    bool saved = true;
+    for (const Shot& s : shots) {
+        Run run(11, [](UserGameData&) {});
+        if (!run) return false;
+        PlayerCtrl& player = *run.gs->Player();
+        for (int i = 0; i < s.levels; ++i)
+            player.getSkill(s.key);
+        // The snowman strolls so that the pet has someone to follow.
+        stickThumb(*run.gs->stick).setDirection({0.35f, 0.2f});
+        run.seconds(s.before);
+        stickThumb(*run.gs->stick).setDirection({});
+        skill& cast = player.Skills()[s.key];
+        // A gentler ice age than the real one, so that the frozen monsters stay in the picture.
+        if (s.key == SkillKeyList::iceage) cast.att = 0.05f;
+        cast.timer = 1000;
+        frames(*run.engine, s.after);
+        saved = out.save(*run.engine, s.file) && saved;
+    }
+    return saved;
+}
+
+// The gold skin's invulnerability aura, at its first window (30 s of play).
+bool invincibleAura(const Output& out) {
+    Run run(12, [](UserGameData& u) {
+        u.Skin(toInt(SkinKeyList::goldman));
+        u.applySkin();
+    });
+    if (!run) return false;
+    PlayerCtrl& player = *run.gs->Player();
+    for (int f = 0; f < 40 * 60 && !player.IsInvinc(); ++f) {
+        if (run.gs->upgrade->gameObject().activeSelf()) run.gs->upgrade->choose(0);
+        frames(*run.engine, 1);
+    }
+    frames(*run.engine, 30);
+    if (!expect(player.IsInvinc(), "the gold skin is not invulnerable after 30 s")) return false;
+    return out.save(*run.engine, "skin_invincible.png");
+}
+
+struct Job {
+    const char* name;
+    bool (*draw)(const Output&);
+};
+
+const std::vector<Job> kJobs = {
+    {"rig_poses", rigPoses},           {"snowfall", snowfall},
+    {"message_action", actionMessage}, {"message_toast", toast},
+    {"coins_flying", flyingCoins},     {"stick", stick},
+    {"run_seasons", seasons},          {"run_skills", skills},
+    {"run_specials", specials},        {"skin_invincible", invincibleAura},
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--list") {
+        for (const Job& job : kJobs)
+            std::printf("%s\n", job.name);
+        return 0;
+    }
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s --list | JOB OUT_DIR\n", argv[0]);
+        return 2;
+    }
+    for (const Job& job : kJobs) {
+        if (job.name != std::string(argv[1])) continue;
+        Log::setConsoleLevel(LogLevel::error);
+        Output out{argv[2]};
+        std::error_code ec;
+        std::filesystem::create_directories(out.dir, ec);
+        return job.draw(out) ? 0 : 1;
+    }
+    std::fprintf(stderr, "screens: no job named %s (see --list)\n", argv[1]);
+    return 2;
+}
