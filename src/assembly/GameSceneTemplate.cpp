@@ -28,13 +28,15 @@
 #include "player/playerSkillManager.h"
 #include "player/playerTemplates.h"
 #include "run/GameScene.h"
+#include "run/adRebirthPopup.h"
 #include "run/clockManager.h"
 #include "run/dmgFontManager.h"
 #include "run/effManager.h"
 #include "run/followCamera.h"
 #include "run/nightDarkCtrl.h"
 #include "run/pausePopup.h"
-#include "run/runEndPanel.h"
+#include "run/resultPopup.h"
+#include "run/runPopupTemplates.h"
 #include "run/runTemplates.h"
 #include "run/upgradePanelTemplate.h"
 #include "run/upgradePopup.h"
@@ -109,19 +111,14 @@ Text* uiText(GameObject* parent, const std::string& name, Vector2 centre, Vector
 // A panel on its own canvas above the heads-up display: a navy dim over the whole screen that
 // takes every touch (the stick below never feels them) and a white rounded panel; answers the
 // root. What the panel holds may still draw as screen sprites above it (orders 101 and up).
-struct Panel {
-    GameObject* root;
-    GameObject* dim;
-};
-
-Panel panel(const std::string& name, float height) {
+GameObject* panel(const std::string& name, float height) {
     GameObject* root = GameObject::Create(name);
     root->AddComponent<Canvas>()->setSortingOrder(panelOrder);
     GameObject* dim = CreateUiObject("dim", root);
     rectOf(*dim).stretch();
     dim->AddComponent<Image>()->color = Color::hex(0x2b3a55, 0.6f);
     uiImage(root, "panel", "sprite/hud/panel", {720, 1480}, {1100, height});
-    return {root, dim};
+    return root;
 }
 
 PlayerCtrl* buildPlayer() {
@@ -263,6 +260,14 @@ void buildHud(GameScene& gs, GameObject& ui) {
     });
 }
 
+// The pause, result and revival popups, above the level-up panel in that order of importance: the
+// revival and the result can open over a level-up choice left on screen by the death.
+void buildRunPopups(GameScene& gs) {
+    gs.pause_ = buildPausePopup(panelOrder + 10);
+    gs.rebirthPopup = buildAdRebirthPopup(panelOrder + 20);
+    gs.result = buildResultPopup(panelOrder + 30);
+}
+
 } // namespace
 
 void buildGameScene(Scene&) {
@@ -306,28 +311,11 @@ void buildGameScene(Scene&) {
     gs->clock = clock;
     buildHud(*gs, *hudCanvas);
 
-    GameObject* up = panel("upgradePopup", 1580).root;
+    GameObject* up = panel("upgradePopup", 1580);
     uiText(up, "title", {720, 850}, {900, 130}, 96, ink, TextAnchor::MiddleCenter, "레벨 업!");
     gs->upgrade = buildUpgradePage(*up);
 
-    // The pause panel: a tap anywhere on it resumes.
-    const Panel pausePanel = panel("pausePopup", 700);
-    GameObject* pauseRoot = pausePanel.root;
-    uiText(pauseRoot, "title", {720, 1380}, {900, 130}, 96, ink, TextAnchor::MiddleCenter, "일시정지");
-    uiText(pauseRoot, "hint", {720, 1590}, {900, 80}, 52, ink, TextAnchor::MiddleCenter, "탭하여 계속");
-    gs->pause_ = pauseRoot->AddComponent<pausePopup>();
-    pausePanel.dim->AddComponent<Button>()->onClick.AddListener([p = gs->pause_] { p->pauseResume(); });
-
-    GameObject* end = panel("runEndPanel", 1500).root;
-    auto* endPanel = end->AddComponent<runEndPanel>();
-    endPanel->totals = uiText(end, "totals", {720, 1250}, {1000, 900}, 64, ink, TextAnchor::MiddleCenter);
-    endPanel->totals->lineSpacing = 1.1f;
-    Image* lobby = uiImage(end, "lobbyButton", "sprite/hud/button", {720, 2000}, {600, 180});
-    uiText(&lobby->gameObject(), "lobbyText", {300, 90}, {600, 180}, 64, Color::white(),
-           TextAnchor::MiddleCenter, "로비로");
-    lobby->gameObject().AddComponent<Button>()->onClick.AddListener([endPanel] { endPanel->goHome(); });
-    end->SetActive(false);
-    gs->endPanel = endPanel;
+    buildRunPopups(*gs);
 }
 
 } // namespace pellora

@@ -41,10 +41,40 @@ Vector2 runBot::steer(GameScene& gs) const {
         const Vector3 at = mob->transform().position();
         repel(flee, me, {at.x, at.y}, fearRadius, 1.0f);
     }
+    // The weakest boss within reach is fought while the snowman is fit, or while the boss is
+    // worse off than the snowman (finishing one is worth more than wounding two); the others are
+    // fled.
+    const bossControl* fought = nullptr;
+    const PlayerCtrl& player = *gs.Player();
+    const float fit = player.MaxHp() > 0 ? player.Hp() / player.MaxHp() : 0.0f;
+    float weakest = std::numeric_limits<float>::max();
+    for (bossControl* boss : gs.EnemyMng()->BossList()) {
+        if (!boss->IsUse() || boss->IsDie() || boss->MaxHp() <= 0) continue;
+        const Vector3 at = boss->transform().position();
+        const float share = boss->Hp() / boss->MaxHp();
+        if (Vector2::distance(me, {at.x, at.y}) >= bossReach || share >= weakest) continue;
+        if (fit < bossCourage && share >= fit) continue;
+        weakest = share;
+        fought = boss;
+    }
     for (bossControl* boss : gs.EnemyMng()->BossList()) {
         if (!boss->IsUse()) continue;
         const Vector3 at = boss->transform().position();
-        repel(flee, me, {at.x, at.y}, fearRadius, 3.0f);
+        if (boss != fought) {
+            repel(flee, me, {at.x, at.y}, fearRadius, 3.0f);
+            continue;
+        }
+        // Circle the boss at the ring (backing out when inside it, closing in when outside), and
+        // follow it closely while it walks home, when it does not fight back.
+        const Vector2 out = me - Vector2{at.x, at.y};
+        const float dist = out.magnitude();
+        if (dist < 1e-4f) continue;
+        const Vector2 away = out / dist;
+        if (boss->Stat() == bossControl::stat::back) {
+            flee = flee + away * (2 * (chaseRing - dist));
+            continue;
+        }
+        flee = flee + away * (2 * (bossRing - dist)) + Vector2{-away.y, away.x} * orbitPull;
     }
 
     Vector2 seek{};

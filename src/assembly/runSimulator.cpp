@@ -10,6 +10,7 @@
 #include "platform/Backend.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "player/PlayerCtrl.h"
@@ -71,6 +72,7 @@ std::vector<std::pair<std::string, double>> specialsOf(const SpecialTally& t) {
 
 void clearProcessState() {
     BaseManager::userGameData.reset();
+    BaseManager::setStore(nullptr);
     Resources::clear();
     DataManager::clear();
 }
@@ -119,6 +121,8 @@ SimSummary runSimulator::run(std::uint64_t seed) {
             return s;
         }
         DataManager::loadCatalogs();
+        // The result banks and saves the simulated run: into a store of its own, never the player's.
+        BaseManager::setStore(KeyValueStore::open(":memory:"));
         BaseManager::userGameData = std::make_unique<UserGameData>();
         if (skin) {
             BaseManager::userGameData->Skin(toInt(*skin));

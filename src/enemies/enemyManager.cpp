@@ -198,7 +198,7 @@ bossControl* enemyManager::makeBoss(Boss boss, poolingObject& bo, Transform& hom
     EnemyCtrl::DmgFunc dmg = [g = gs](const Transform& t, std::string text, dmgTxtType type, bool force) {
         g->dmgText(t, std::move(text), type, force);
     };
-    b->setting(*gs, std::move(dmg), [g = gs](float coin) { g->getBossKill(coin); });
+    b->setting(*gs, epm, std::move(dmg), [g = gs](float coin) { g->getBossKill(coin); });
     b->setHome(bo, at);
     made->transform().setPosition(at);
     b->FixInit();

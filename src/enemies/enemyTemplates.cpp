@@ -14,6 +14,7 @@
 #include "enemies/MobExplosion.h"
 #include "enemies/MobOnlyFollow.h"
 #include "enemies/MobShooter.h"
+#include "enemies/bossTemplates.h"
 #include "foundation/EnumHelper.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
@@ -289,6 +290,7 @@ void registerEnemyTemplates() {
         Resources::registerTemplate("prefabs/skill/enemySkill/" + std::string(EnumHelper::EnumToString(kind)),
                                     [kind](GameObject* parent) { return makeShot(kind, parent); });
     }
+    registerBossTemplates();
 }
 
 } // namespace pellora

@@ -1,6 +1,6 @@
-// The templates of the enemies' pooled objects: the 13 monsters ("prefabs/enemy/mop/<kind>") and
-// the 11 enemy shots ("prefabs/skill/enemySkill/<kind>"), and the butterfly's poison cloud, which
-// the butterfly's own template places under itself.
+// The templates of the enemies' pooled objects: the 13 monsters ("prefabs/enemy/mop/<kind>"), the
+// 11 enemy shots ("prefabs/skill/enemySkill/<kind>"), the five bosses (bossTemplates.h) and the
+// butterfly's poison cloud, which the butterfly's own template places under itself.
 #pragma once
 
 #include "foundation/Enums.h"
@@ -9,7 +9,7 @@ namespace pellora {
 
 class GameObject;
 
-// Registers the monster and shot templates with Resources; calling it again replaces them.
+// Registers the monster, shot and boss templates with Resources; calling it again replaces them.
 void registerEnemyTemplates();
 
 // The behaviour, shot and lobbing of each monster kind, as its template builds it.

@@ -1,6 +1,6 @@
 // ISnowman: the snowman as the enemies and the field reach it: where it is, its damage interface
-// (hits, heals, poison) and the debuffs a blow or a pick-up lays on it. PlayerCtrl implements it;
-// an enemy's collider finds it on the touched object or its parents.
+// (hits, heals, poison), the debuffs a blow or a pick-up lays on it and a boss kill's reward.
+// PlayerCtrl implements it; an enemy's collider finds it on the touched object or its parents.
 #pragma once
 
 #include "foundation/BuffEffect.h"
@@ -24,6 +24,8 @@ public:
     virtual bool IsHero() const = 0;
     virtual dotDmg& DotDmg() = 0;
     virtual BuffEffect* setDeBuff(eBuff bff, float term, float val, BuffEffect::buffTermType isterm) = 0;
+    // The timed reward of killing a boss of kind `boss`; a second kill of a kind lengthens it.
+    virtual void getNamedBuff(Boss boss) = 0;
 };
 
 } // namespace pellora

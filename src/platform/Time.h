@@ -12,6 +12,8 @@ namespace pellora {
 class Time {
 public:
     static float deltaTime() { return static_cast<float>(delta_); }
+    // The scaled frame time at full precision, for clocks that add up many frames.
+    static double deltaTimeAsDouble() { return delta_; }
     static float unscaledDeltaTime() { return static_cast<float>(unscaledDelta_); }
     static float timeScale() { return static_cast<float>(scale_); }
     static void setTimeScale(float scale) { scale_ = scale < 0 ? 0 : scale; }

@@ -162,7 +162,7 @@ public:
     BuffEffect* setDeBuff(eBuff bff, float term, float val, BuffEffect::buffTermType isterm) override;
     std::unique_ptr<BuffEffect> setNamedDeBuff(eBuff bff, float term, float val,
                                                BuffEffect::buffTermType isterm);
-    void getNamedBuff(Boss boss);
+    void getNamedBuff(Boss boss) override;
     void manualRemoveDeBuff(BuffEffect* b);
     void deBuffChk(float dt);
     void reCalBuff(eBuff bff);

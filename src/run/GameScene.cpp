@@ -17,17 +17,19 @@
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/particles/Snowfall.h"
+#include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerCtrl.h"
 #include "player/playerSkillManager.h"
+#include "run/adRebirthPopup.h"
 #include "run/clockManager.h"
 #include "run/dmgFontManager.h"
 #include "run/effManager.h"
 #include "run/followCamera.h"
 #include "run/pausePopup.h"
-#include "run/runEndPanel.h"
+#include "run/resultPopup.h"
 #include "run/upgradePopup.h"
 #include "world/MapManager.h"
 #include "world/ObstacleManager.h"
@@ -37,6 +39,18 @@
 #include <string>
 
 namespace pellora {
+
+namespace {
+
+// Whole coins from `units` parts of `unit`, to the nearest with halves to even (3.5 shows 4, 2.5
+// shows 2).
+std::int64_t roundedCoins(std::int64_t units, std::int64_t unit) {
+    const std::int64_t whole = units / unit, rest = units % unit;
+    if (2 * rest > unit || (2 * rest == unit && whole % 2 != 0)) return whole + 1;
+    return whole;
+}
+
+} // namespace
 
 // ---- Start --------------------------------------------------------------------------------------
 
@@ -88,6 +102,8 @@ void GameScene::Start() {
 
     if (expFill) expFill->setFillAmount(0);
     if (pause_) pause_->pauseStart(*this);
+    if (result) result->resultStart(*user);
+    if (rebirthPopup) rebirthPopup->rebirthStart(*user);
     if (upgrade) upgrade->setting(*player, [this] { closeUpgradePanel(); });
 
     if (SoundManager::instance()) SoundManager::instance()->PlayBGM(BGM::Battle);
@@ -122,7 +138,7 @@ Vector3 GameScene::pVector() const {
 }
 
 float GameScene::RecordTime() const {
-    return clock ? clock->RecordTime() : 0.0f;
+    return clock ? static_cast<float>(clock->RecordTime()) : 0.0f;
 }
 
 season GameScene::Season() const {
@@ -156,7 +172,7 @@ Routine GameScene::movement() {
     while (!gameOver_) {
         co_await WaitUntil{[this] { return !pause; }};
         if (gameOver_) break;
-        clock->accTime(Time::deltaTime());
+        clock->accTime(Time::deltaTimeAsDouble());
         player->setMove(pVector());
         recenterMap();
         co_await EndOfFrame{};
@@ -211,13 +227,13 @@ void GameScene::getBossKill(float bossCoin) {
 
 void GameScene::getCoin(float c, bool isAni) {
     if (gameOver_) return;
-    coin += player->Coin() * c;
+    coinUnits += std::llround(static_cast<double>(player->Coin()) * c * coinUnit);
     // An animated gain leaves the text to the flying icon of the shared currency animation.
     if (isAni) {
         flyTo(coinIcon, currency::coin);
         return;
     }
-    if (coinText) coinText->setText(std::to_string(std::lrint(coin)));
+    if (coinText) coinText->setText(std::to_string(roundedCoins(coinUnits, coinUnit)));
 }
 
 void GameScene::getGem() {
@@ -387,10 +403,14 @@ void GameScene::openPause() {
 }
 
 void GameScene::openAdRebirthPanel(std::function<void()> watch, std::function<void()> timeover) {
-    // Seam: the revival popup (advertisement or 10 gems, three seconds) takes both callbacks here.
-    // Until it exists the offer goes unanswered and the run ends.
-    (void)watch;
-    if (timeover) timeover();
+    if (gameOver_) return;
+    if (!rebirthPopup) {
+        Log::error("GameScene: no revival popup; the run ends");
+        if (timeover) timeover();
+        return;
+    }
+    rebirthPopup->setAction(std::move(watch), std::move(timeover));
+    rebirthPopup->open();
 }
 
 void GameScene::blizzard(bool on) {
@@ -404,6 +424,13 @@ void GameScene::blizzard(bool on) {
 void GameScene::preGameOver() {
     player->whenPlayerDie();
     whenPause();
+    // The rig is hidden from now on: a figure of the same skin falls over in its place, with the
+    // die sound.
+    if (efMng) {
+        const Transform& rig = player->skeleton ? player->skeleton->transform() : player->transform();
+        efMng->makeDeath(rig.position(), static_cast<SkinKeyList>(user->Skin()));
+    }
+    if (SoundManager::instance()) SoundManager::instance()->PlaySFX(SFX::die);
 }
 
 void GameScene::gameOver() {
@@ -416,8 +443,10 @@ void GameScene::gameOver() {
     if (getArti > user->ArtifactRecord()) user->ArtifactRecord(getArti);
     if (upgrade) upgrade->gameObject().SetActive(false);
     if (pause_) pause_->gameObject().SetActive(false);
-    if (endPanel)
-        endPanel->resultInit(RecordTime(), static_cast<int>(coin), gem, ap, mobKill, bossKill, getArti);
+    if (rebirthPopup) rebirthPopup->close();
+    if (result)
+        result->resultInit(RecordTime(), static_cast<int>(coinUnits / coinUnit), gem, ap, mobKill, bossKill,
+                           getArti);
 }
 
 void GameScene::closeUpgradePanel() {

@@ -3,9 +3,10 @@
 // It starts the run (the managers in their fixed order, the player's callbacks, music, snowfall,
 // the movement routine and the spawner), drives the movement loop (clock, snowman, map
 // recentring), counts what the run earns and shows it on the heads-up display, answers which enemy
-// is nearest, pauses and resumes everything in the run, and ends the run by handing its totals
-// to the end panel. The objects on the field (the snowman, enemies, shots, land) receive it in their
-// Init as IGameScene and reach the rest of the run through that interface only.
+// is nearest, pauses and resumes everything in the run, shows the snowman's death and offers the
+// revival, and ends the run by handing its totals to the result popup. The objects on the field
+// (the snowman, enemies, shots, land) receive it in their Init as IGameScene and reach the rest of
+// the run through that interface only.
 //
 // Pausing never stops the engine's clock: each run routine waits while `Pause()` is true, and the
 // plain timed waits that must not stretch with a pause (hit flash, short invulnerability, death
@@ -19,6 +20,7 @@
 #include "platform/Math.h"
 #include "player/PlayerCtrl.h"
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 
@@ -40,9 +42,10 @@ class dmgFontManager;
 class effManager;
 class enemyManager;
 class followCamera;
+class adRebirthPopup;
 class pausePopup;
 class playerSkillManager;
-class runEndPanel;
+class resultPopup;
 class upgradePopup;
 
 class GameScene : public Behaviour, public IGameScene {
@@ -57,7 +60,8 @@ public:
     followCamera* camFollow = nullptr;
     upgradePopup* upgrade = nullptr;
     pausePopup* pause_ = nullptr;
-    runEndPanel* endPanel = nullptr;
+    resultPopup* result = nullptr;
+    adRebirthPopup* rebirthPopup = nullptr;
     // Heads-up display.
     Image* expFill = nullptr; // filled by the experience rate
     GameObject* coinIcon = nullptr;
@@ -103,7 +107,8 @@ public:
     void apIcon(bool on);
 
     int Lvl() const { return lvl; }
-    float CoinCount() const { return coin; }
+    // Coins earned so far, fractions included.
+    double CoinCount() const { return static_cast<double>(coinUnits) / coinUnit; }
     int GemCount() const { return gem; }
     int ApCount() const { return ap; }
     int BossKill() const { return bossKill; }
@@ -161,7 +166,10 @@ private:
     PauseRegistry pausables;
 
     int lvl = 1;
-    float coin = 0;
+    // Coins in ten-thousandths: a kill at a coin factor of 1.05 (1.0499999523 in float) adds
+    // exactly 10 500, so thousands of kills add up to whole coins without drift.
+    static constexpr std::int64_t coinUnit = 10000;
+    std::int64_t coinUnits = 0;
     int gem = 0;
     int ap = 0;
     int bossKill = 0;

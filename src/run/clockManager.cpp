@@ -22,12 +22,12 @@ void clockManager::Init(GameScene& g) {
     refreshTimeText();
 }
 
-void clockManager::accTime(float dt) {
+void clockManager::accTime(double dt) {
     recordTime += dt;
     refreshTimeText();
     dateTime += dt;
     monthTime += dt;
-    if (clockHand) clockHand->setLocalRotation(degree * dateTime);
+    if (clockHand) clockHand->setLocalRotation(degree * static_cast<float>(dateTime));
 
     if (dateTime > date - night && !isNight) {
         const bool light = gs && gs->profile() && gs->profile()->SkinBval(skinBvalue::light);
@@ -77,7 +77,7 @@ void clockManager::refreshTimeText() {
     const int second = static_cast<int>(recordTime);
     if (!timeText || second == shownSecond) return;
     shownSecond = second;
-    timeText->setText(UserGameData::getLifeTime(recordTime, false));
+    timeText->setText(UserGameData::getLifeTime(static_cast<float>(recordTime), false));
 }
 
 } // namespace pellora

@@ -5,6 +5,10 @@
 // through accTime, which the run's movement routine calls once per unpaused frame, so a pause
 // freezes the calendar, the hand and the waves together. The map tiles subscribe to changeSS.
 //
+// The three counters add frame times in double: a float sum of 1/60 s frames drifts by 44 ms in
+// the first six minutes and by more than a second in a whole year, which would move the season
+// boundaries and the records. In double, 86 400 frames of 1/60 s still read 1440.000 s.
+//
 // The time text is rewritten only when the whole second it shows changes, which keeps string
 // building out of most frames.
 #pragma once
@@ -40,10 +44,10 @@ public:
     std::vector<std::function<void(season)>> changeSS;
 
     void Init(GameScene& gs);
-    void accTime(float dt);
+    void accTime(double dt);
 
-    float RecordTime() const { return recordTime; }
-    void RecordTime(float v) { recordTime = v; }
+    double RecordTime() const { return recordTime; }
+    void RecordTime(double v) { recordTime = v; }
     season Season() const { return season_; }
     void Season(season v) { season_ = v; }
     int Day() const { return day; }
@@ -57,8 +61,8 @@ public:
     bool IsNight() const { return isNight; }
     float Night() const { return night; }
     float StartDark() const { return startDark; }
-    float DateTime() const { return dateTime; }
-    float MonthTime() const { return monthTime; }
+    double DateTime() const { return dateTime; }
+    double MonthTime() const { return monthTime; }
     int SeasonNum() const { return seasonNum; }
 
 private:
@@ -71,12 +75,12 @@ private:
     bool isNight = false;
     float startDark = 0.6f;
     season season_ = season::winter;
-    float recordTime = 0;
-    float dateTime = 0;
-    float monthTime = 0;
+    double recordTime = 0;
+    double dateTime = 0;
+    double monthTime = 0;
     int seasonNum = 0;
     int day = 0;
-    float chk1w = 45;
+    double chk1w = 45;
     int shownSecond = -1;
 };
 

@@ -23,7 +23,6 @@ public:
     void onPause(bool bl) override;
     void OnAnimationEvent(std::string_view name) override;
 
-
 private:
 };
 

@@ -1,6 +1,6 @@
 // Run templates: each effect is one burst picture that grows and fades in 0.4 s and ends with
 // "endOfAnimation"; the puff drifts up and fades; the revival glows for 1.2 s with "rebirth" at its
-// midpoint and "endAni" at its end.
+// midpoint and "endAni" at its end; the dead snowman is the rig's body and head, tipped over by effManager.
 #include "run/runTemplates.h"
 
 #include "foundation/EnumHelper.h"
@@ -8,6 +8,7 @@
 #include "platform/Resources.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/anim/Animator.h"
+#include "player/PlayerCtrl.h"
 #include "run/dmgFontControl.h"
 #include "run/dmgFontManager.h"
 #include "run/effControl.h"
@@ -75,6 +76,23 @@ GameObject* makeRebirth(GameObject* parent) {
     return o;
 }
 
+// The dead snowman: its body and front-facing head drawn as the walking rig draws them (head on
+// top of the body, both standing on their lower edge, at the rig's scale), so that the figure that
+// falls is the one that walked. effManager gives the pictures of the skin and tips the object over.
+GameObject* makeDeath(GameObject* parent) {
+    GameObject* o = GameObject::Create("snowmanDie", parent);
+    o->transform().setLocalScale({PlayerCtrl::walkScale, PlayerCtrl::walkScale, 1});
+    for (const char* part : {"body", "head"}) {
+        GameObject* piece = GameObject::Create(part, o);
+        auto* r = piece->AddComponent<SpriteRenderer>();
+        r->pivot = {0.5f, 0};
+        r->setSortingOrder(10);
+    }
+    o->transform().Find("head")->setLocalPosition({0, effManager::deathHeadHeight, 0});
+    o->SetActive(false);
+    return o;
+}
+
 GameObject* makeText(GameObject* parent) {
     GameObject* o = GameObject::Create("dmgFont", parent);
     o->AddComponent<dmgFontControl>()->setSortingOrder(40);
@@ -87,6 +105,7 @@ void registerRunTemplates() {
     Resources::registerTemplate(effManager::effectTemplate, makeEffect);
     Resources::registerTemplate(effManager::dustTemplate, makeDust);
     Resources::registerTemplate(effManager::rebirthTemplate, makeRebirth);
+    Resources::registerTemplate(effManager::deathTemplate, makeDeath);
     Resources::registerTemplate(dmgFontManager::textTemplate, makeText);
 }
 

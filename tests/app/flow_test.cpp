@@ -8,6 +8,7 @@
 #include "platform/KeyValueStore.h"
 #include "player/PlayerCtrl.h"
 #include "run/GameScene.h"
+#include "run/clockManager.h"
 
 #include <gtest/gtest.h>
 
@@ -40,11 +41,16 @@ struct FlowToRun : ::testing::Test {
         for (int i = 0; i < n; ++i)
             engine->step();
     }
-    void tap() {
-        engine->input().touchDown(0, {720, 1480});
+    void tap(Vector2 at = {720, 1480}) {
+        engine->input().touchDown(0, at);
         engine->step();
-        engine->input().touchUp(0, {720, 1480});
+        engine->input().touchUp(0, at);
         engine->step();
+    }
+    GameScene* runningScene() {
+        for (GameObject* root : engine->scenes().GetActiveScene()->GetRootGameObjects())
+            if (auto* run = root->GetComponentInChildren<GameScene>()) return run;
+        return nullptr;
     }
     bool waitFor(const char* scene) {
         for (int i = 0; i < 300; ++i) {
@@ -79,6 +85,57 @@ TEST_F(FlowToRun, TapsLeadFromTheLogoThroughTheLobbyIntoARun) {
     frames(60);
     engine->input().keyUp(Key::Right);
     EXPECT_GT(run->Player()->transform().position().x, start.x + 1) << "the snowman walks with the keys";
+}
+
+// Runs played to their end are kept: after each return home the device store holds the run's coins,
+// gems, the play count and the records, as a new start-up would read them.
+TEST_F(FlowToRun, EachRunsEarningsAndRecordsAreOnTheDeviceAfterTheReturnHome) {
+    ASSERT_TRUE(waitFor("LogoScene"));
+    frames(2);
+    tap();
+    ASSERT_TRUE(waitFor("LobbyScene"));
+    struct Run {
+        int coins, gems;
+        int seconds;
+    };
+    int coins = 0, gems = 0, played = 0, whole = 0;
+    for (const Run r : {Run{186, 2, 40}, Run{68, 0, 25}, Run{73, 1, 55}}) {
+        tap();
+        ASSERT_TRUE(waitFor("GameScene"));
+        frames(5);
+        GameScene* run = runningScene();
+        ASSERT_NE(run, nullptr);
+        run->Player()->IsInvinc(true);
+        // Coins as kills bring them, without the experience (a level-up choice would pause the run).
+        for (int i = 0; i < r.coins; ++i)
+            run->getCoin(1, false);
+        for (int i = 0; i < r.gems; ++i)
+            run->getGem();
+        run->ClockMng()->RecordTime(r.seconds);
+        const int earned = static_cast<int>(run->CoinCount());
+        EXPECT_EQ(earned, r.coins) << "a new profile's coin factor is 1";
+        // The pause button, then the menu's exit: the run ends with the time reached.
+        tap({1320, 520});
+        ASSERT_TRUE(run->Pause());
+        tap({720, 1930});
+        ASSERT_TRUE(run->GameOver());
+        frames(90);
+        tap({720, 2280}); // the result's way back to the lobby
+        ASSERT_TRUE(waitFor("LobbyScene"));
+        coins += earned;
+        gems += r.gems;
+        played += 1;
+        whole += r.seconds;
+
+        UserGameData stored;
+        ASSERT_TRUE(stored.loadOffLineData());
+        EXPECT_EQ(stored.Coin(), 1000 + coins) << played;
+        EXPECT_EQ(stored.Gem(), 10 + gems) << played;
+        EXPECT_EQ(stored.PlayCount(), played);
+        EXPECT_EQ(stored.WholeTimeRecord(), whole);
+        EXPECT_EQ(stored.AllTimeRecord(), 55 * (played == 3) + 40 * (played < 3));
+        EXPECT_EQ(stored.SeasonTimeRecord(), stored.AllTimeRecord());
+    }
 }
 
 } // namespace

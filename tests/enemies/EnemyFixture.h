@@ -39,10 +39,11 @@ struct EnemyFixture : RunFixture {
         }
         return nullptr;
     }
-    // Advances the run's clock by `s` seconds without running frames.
-    void clockAhead(float s) {
-        for (; s > 1; s -= 1)
-            clock().accTime(1);
+    // Advances the run's clock by `s` seconds in frame-sized steps, as unpaused play would, without
+    // running the frames themselves (coarser steps would stretch each day past its 120 s).
+    void clockAhead(double s) {
+        for (; s > frame; s -= frame)
+            clock().accTime(frame);
         clock().accTime(s);
     }
 };

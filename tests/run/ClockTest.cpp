@@ -15,14 +15,13 @@ TEST_F(Clock, SeasonsChangeEvery360SecondsWithTheirNightLengths) {
     clockManager& c = clock();
     struct Change {
         season to;
-        float at, night;
+        double at;
+        float night;
     };
     std::vector<Change> changes;
-    // Time is counted in frames here: a float sum of 86 400 frame times drifts by a fraction of a
-    // second, while each day's own counter stays exact enough.
+    c.changeSS.push_back([&](season s) { changes.push_back({s, c.RecordTime(), c.Night()}); });
+    const double dt = 1.0 / 60;
     int frame = 0;
-    c.changeSS.push_back([&](season s) { changes.push_back({s, (frame + 1) / 60.0f, c.Night()}); });
-    const float dt = 1.0f / 60;
     for (; frame < 359 * 60; ++frame)
         c.accTime(dt);
     EXPECT_EQ(c.Season(), season::winter);
@@ -39,11 +38,44 @@ TEST_F(Clock, SeasonsChangeEvery360SecondsWithTheirNightLengths) {
     ASSERT_EQ(changes.size(), 4u);
     for (std::size_t k = 0; k < 4; ++k) {
         EXPECT_EQ(changes[k].to, expected[k].to) << k;
-        EXPECT_GE(changes[k].at, expected[k].at - 1e-3f) << k;
-        EXPECT_LT(changes[k].at, expected[k].at + (k + 1) * 3 * dt) << k;
+        EXPECT_GT(changes[k].at, expected[k].at) << k;
+        EXPECT_LE(changes[k].at, expected[k].at + static_cast<double>((k + 1) * 3) * dt + 1e-9) << k;
         EXPECT_EQ(changes[k].night, expected[k].night) << k;
     }
     EXPECT_EQ(c.Day(), 12);
+}
+
+// Frame times added up in float drift: 21 600 frames read 359.956 s and 86 400 frames 1441.2 s.
+TEST_F(Clock, ThousandsOfFramesAddUpWithoutDrift) {
+    startRun();
+    clockManager& c = clock();
+    struct Mark {
+        int frames;
+        double seconds;
+    };
+    int done = 0;
+    for (const Mark m : {Mark{21600, 360}, Mark{86400, 1440}, Mark{216000, 3600}}) {
+        for (; done < m.frames; ++done)
+            c.accTime(1.0 / 60);
+        EXPECT_NEAR(c.RecordTime(), m.seconds, 5e-7) << m.frames;
+    }
+}
+
+// The run's own loop feeds the clock the engine's frame time: six minutes of fixed 1/60 s steps
+// read whole seconds (frames spent on the level-up choice do not count).
+TEST_F(Clock, TheRunLoopCountsTheEnginesFramesExactly) {
+    startRun();
+    player().IsInvinc(true);
+    int counted = 0;
+    double last = clock().RecordTime();
+    const double start = last;
+    while (counted < 21600) {
+        if (upgrade().gameObject().activeSelf()) upgrade().choose(0);
+        frames(1);
+        if (clock().RecordTime() != last) ++counted;
+        last = clock().RecordTime();
+    }
+    EXPECT_NEAR(clock().RecordTime() - start, 360.0, 5e-7);
 }
 
 TEST_F(Clock, NightsStartAtTheirLengthBeforeTheDayEndsAndDarkenEachDay) {

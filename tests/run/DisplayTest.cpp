@@ -1,10 +1,11 @@
-// The run's display: the counts, the level, the boss mark and the experience bar, the pause panel
-// that a tap resumes, and the end panel's way back.
+// The run's display: the counts, the level, the boss mark and the experience bar, and the pause
+// panel that Escape opens.
 #include "support/RunFixture.h"
 
 #include "foundation/WindowManager.h"
 
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "run/pausePopup.h"
 
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Run, FlyingEarnings,
                                            Earning{"ap", [](GameScene& g) { g.getAp(3); }, &GameScene::apText,
                                                    &GameScene::apIconObj, "3"}));
 
-TEST_F(Display, ATapOnThePausePanelResumesTheRun) {
+TEST_F(Display, EscapeOpensThePausePanelAndItsResumeButtonResumesAfterTheCountdown) {
     startRun();
     engine->input().keyDown(Key::Escape);
     frames(1);
@@ -78,9 +79,21 @@ TEST_F(Display, ATapOnThePausePanelResumesTheRun) {
     frames(1);
     ASSERT_TRUE(gs->Pause());
     ASSERT_TRUE(gs->pause_->gameObject().activeSelf());
+    // A tap beside the panel keeps it open: only its buttons answer.
     engine->input().touchDown(0, {300, 2600});
     engine->input().touchUp(0, {300, 2600});
+    frames(2);
+    EXPECT_TRUE(gs->Pause());
+    GameObject* resume = descendant(gs->pause_->transform(), "resume");
+    ASSERT_NE(resume, nullptr);
+    const Rect r = rectOf(*resume).screenRect();
+    engine->input().touchDown(0, {r.x + r.w / 2, r.y + r.h / 2});
     frames(1);
+    engine->input().touchUp(0, {r.x + r.w / 2, r.y + r.h / 2});
+    frames(1);
+    EXPECT_TRUE(gs->Pause());
+    EXPECT_TRUE(gs->pause_->Resuming());
+    seconds(1.55);
     EXPECT_FALSE(gs->Pause());
     EXPECT_FALSE(gs->pause_->gameObject().activeSelf());
 }

@@ -4,7 +4,7 @@
 
 #include "foundation/gameValues.h"
 #include "platform/Random.h"
-#include "run/runEndPanel.h"
+#include "run/resultPopup.h"
 #include "world/tileBase.h"
 
 #include <cmath>
@@ -192,12 +192,12 @@ TEST_F(RunScenario, PauseFreezesTheClockAndTheWalkButNotThePlainTimers) {
     startRun();
     stick().setDirection({0, 1});
     seconds(1);
-    const float recorded = clock().RecordTime();
+    const double recorded = clock().RecordTime();
     const Vector3 at = playerPos();
     player().setAlmighty();
     gs->whenPause();
     seconds(1.5);
-    EXPECT_FLOAT_EQ(clock().RecordTime(), recorded);
+    EXPECT_EQ(clock().RecordTime(), recorded);
     EXPECT_EQ(playerPos(), at);
     // The short invulnerability counts plain frame time: it ran out during the pause.
     EXPECT_FALSE(player().IsAlmighty());
@@ -207,7 +207,7 @@ TEST_F(RunScenario, PauseFreezesTheClockAndTheWalkButNotThePlainTimers) {
     EXPECT_FLOAT_EQ(player().Hp(), hp);
     gs->whenResume();
     seconds(1);
-    EXPECT_NEAR(clock().RecordTime(), recorded + 1, 0.05f);
+    EXPECT_NEAR(clock().RecordTime(), recorded + 1, 0.05);
     EXPECT_GT(playerPos().y, at.y + 3);
 }
 
@@ -220,10 +220,10 @@ TEST_F(RunScenario, TheRunEndsWithTheTotalsAndEarnsNothingAfterwards) {
     const int gems = gs->GemCount();
     gs->getGem();
     EXPECT_EQ(gs->GemCount(), gems);
-    ASSERT_NE(gs->endPanel, nullptr);
-    EXPECT_TRUE(gs->endPanel->gameObject().activeSelf());
+    ASSERT_NE(gs->result, nullptr);
+    EXPECT_TRUE(gs->result->gameObject().activeSelf());
     // 3.5 coins are handed over truncated.
-    EXPECT_NE(gs->endPanel->Totals().find("코인 3\n"), std::string::npos) << gs->endPanel->Totals();
+    EXPECT_EQ(gs->result->Banked().coin, 3);
 }
 
 } // namespace

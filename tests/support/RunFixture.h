@@ -8,6 +8,7 @@
 #include "platform/Backend.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "player/PlayerCtrl.h"
@@ -35,6 +36,8 @@ struct RunFixture : ::testing::Test {
         Resources::setDataDir(PELLORA_DEFAULT_DATA_DIR);
         ASSERT_TRUE(DataManager::LoadTableData());
         DataManager::loadCatalogs();
+        // The run saves the profile at its end: into a store of the test's own, never the user's.
+        BaseManager::setStore(KeyValueStore::open(":memory:"));
         BaseManager::userGameData = std::make_unique<UserGameData>();
         prepare(*BaseManager::userGameData);
         engine->scenes().registerScene(3, "GameScene", buildGameScene);
@@ -52,6 +55,7 @@ struct RunFixture : ::testing::Test {
     void TearDown() override {
         engine.reset();
         BaseManager::userGameData.reset();
+        BaseManager::setStore(nullptr);
         Resources::clear();
         DataManager::clear();
     }
@@ -69,6 +73,14 @@ struct RunFixture : ::testing::Test {
     stickThumb stick() { return stickThumb(*gs->stick); }
     upgradePopup& upgrade() { return *gs->upgrade; }
     Vector3 playerPos() { return player().transform().position(); }
+    // The first object named `name` below `from`, at any depth; nullptr when there is none.
+    static GameObject* descendant(const Transform& from, std::string_view name) {
+        for (Transform* child : from.children()) {
+            if (child->gameObject().name() == name) return &child->gameObject();
+            if (GameObject* found = descendant(*child, name)) return found;
+        }
+        return nullptr;
+    }
 };
 
 } // namespace pellora

@@ -15,6 +15,7 @@
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Renderer.h"
 #include "platform/Resources.h"
@@ -25,10 +26,14 @@
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerCtrl.h"
 #include "run/GameScene.h"
+#include "run/adRebirthPopup.h"
 #include "run/clockManager.h"
+#include "run/pausePopup.h"
+#include "run/resultPopup.h"
 #include "run/stickThumb.h"
 #include "run/upgradePopup.h"
 
@@ -216,6 +221,8 @@ struct Run {
         Resources::setDataDir(PELLORA_DEFAULT_DATA_DIR);
         if (!DataManager::LoadTableData()) return;
         DataManager::loadCatalogs();
+        // A run's end saves the profile: into a store of this picture's own, never the user's.
+        BaseManager::setStore(KeyValueStore::open(":memory:"));
         BaseManager::userGameData = std::make_unique<UserGameData>();
         prepare(*BaseManager::userGameData);
         engine->scenes().registerScene(3, "GameScene", buildGameScene);
@@ -228,6 +235,7 @@ struct Run {
     ~Run() {
         engine.reset();
         BaseManager::userGameData.reset();
+        BaseManager::setStore(nullptr);
         Resources::clear();
         DataManager::clear();
     }
@@ -284,6 +292,71 @@ bool skills(const Output& out) {
     run.gs->getEquip();
     frames(*run.engine, 2);
     return out.save(*run.engine, "run_levelup.png") && saved;
+}
+
+// The pause menu, its sound options (the music turned down to its muted handle) and the list of
+// learned skills, over a run eight seconds in.
+bool pause(const Output& out) {
+    Run run(4, [](UserGameData&) {});
+    if (!run) return false;
+    PlayerCtrl& player = *run.gs->Player();
+    player.IsInvinc(true);
+    run.seconds(8);
+    pausePopup& panel = *run.gs->pause_;
+    run.gs->openPause();
+    frames(*run.engine, 2);
+    bool saved = out.save(*run.engine, "run_pause.png");
+    panel.optionOpen();
+    panel.bgmSlider->setValue(0.05f);
+    frames(*run.engine, 2);
+    saved = out.save(*run.engine, "run_pause_options.png") && saved;
+    panel.optionClose();
+    for (SkillKeyList k : {SkillKeyList::att, SkillKeyList::icicle, SkillKeyList::poison, SkillKeyList::hp,
+                           SkillKeyList::snowbomb, SkillKeyList::att})
+        player.getSkill(k);
+    panel.chkSkillOpen();
+    frames(*run.engine, 2);
+    if (!expect(panel.SkillList().size() == 6, "the skill page does not list the six learned keys"))
+        return false;
+    return out.save(*run.engine, "run_pause_skills.png") && saved;
+}
+
+// A death past the revival threshold: the snowman falling where it died, the revival offer with
+// its bar running down, and the revival's glow after paying the gems.
+bool revival(const Output& out) {
+    Run run(4, [](UserGameData& u) { u.Gem(12); });
+    if (!run) return false;
+    run.seconds(8);
+    run.gs->ClockMng()->RecordTime(500);
+    run.gs->Player()->getDamaged(1e7f, true);
+    run.seconds(0.3);
+    bool saved = out.save(*run.engine, "run_death.png");
+    run.seconds(2);
+    if (!expect(run.gs->rebirthPopup->gameObject().activeSelf(), "the revival is not offered")) return false;
+    saved = out.save(*run.engine, "run_revival.png") && saved;
+    run.gs->rebirthPopup->payGem();
+    run.seconds(0.6);
+    return out.save(*run.engine, "run_rebirth.png") && saved;
+}
+
+// The result of a new season and all-time record with three bought multipliers counted up.
+bool result(const Output& out) {
+    Run run(4, [](UserGameData& u) {
+        u.setNewSeasonRecord(200);
+        u.setNewAllRecord(300);
+        for (mulCoinChkList m :
+             {mulCoinChkList::mul_1st_10p, mulCoinChkList::mul_1st_5p, mulCoinChkList::mul_1st_3p})
+            u.AddMulCoinList(m);
+    });
+    if (!run) return false;
+    for (int g = 0; g < 4; ++g)
+        run.gs->getGem();
+    run.gs->ClockMng()->RecordTime(405.6);
+    run.gs->getCoin(186 / run.gs->Player()->Coin(), false);
+    run.gs->gameOver();
+    run.seconds(12);
+    if (!expect(run.gs->result->IsNewRecord() == 2, "the result does not show a new record")) return false;
+    return out.save(*run.engine, "run_result.png");
 }
 
 // Each special skill in action among the monsters of a winter day.
@@ -347,11 +420,19 @@ struct Job {
 };
 
 const std::vector<Job> kJobs = {
-    {"rig_poses", rigPoses},           {"snowfall", snowfall},
-    {"message_action", actionMessage}, {"message_toast", toast},
-    {"coins_flying", flyingCoins},     {"stick", stick},
-    {"run_seasons", seasons},          {"run_skills", skills},
-    {"run_specials", specials},        {"skin_invincible", invincibleAura},
+    {"rig_poses", rigPoses},
+    {"snowfall", snowfall},
+    {"message_action", actionMessage},
+    {"message_toast", toast},
+    {"coins_flying", flyingCoins},
+    {"stick", stick},
+    {"run_seasons", seasons},
+    {"run_skills", skills},
+    {"run_specials", specials},
+    {"skin_invincible", invincibleAura},
+    {"run_pause", pause},
+    {"run_revival", revival},
+    {"run_result", result},
 };
 
 } // namespace

@@ -1,6 +1,8 @@
 // The desktop test ad: a full-screen overlay above every canvas that counts down in real seconds
 // (a paused run does not stop it) and pays when the count reaches zero; its close button ends it at
-// any moment, paying nothing when the count had not ended.
+// any moment, paying nothing when the count had not ended. While it is up the game's time stands
+// still (time scale 0), as a phone's game is suspended behind a playing ad: game-time waits such as
+// the revival's offer resume only once the ad is closed.
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "platform/ads/RewardedAdProvider.h"
@@ -22,11 +24,13 @@ struct TestAdProvider::Overlay {
     bool earned = false;
     std::function<void()> onEarned;
     std::function<void()> onClosed;
+    float previousScale = 1;
 
     void close() {
         GameObject* o = object;
         object = nullptr;
         if (o) GameObject::Destroy(o);
+        Time::setTimeScale(previousScale);
         if (auto closed = std::move(onClosed)) closed();
     }
 };
@@ -52,7 +56,10 @@ public:
         if (auto earned = std::move(o->onEarned)) earned();
     }
     void OnDestroy() override {
-        if (auto o = overlay.lock()) o->object = nullptr;
+        auto o = overlay.lock();
+        if (!o || !o->object) return;
+        o->object = nullptr;
+        Time::setTimeScale(o->previousScale);
     }
 };
 
@@ -74,7 +81,9 @@ Text* addText(GameObject* parent, const char* name, const std::string& text, flo
 } // namespace
 
 TestAdProvider::~TestAdProvider() {
-    if (overlay_ && overlay_->object) GameObject::Destroy(overlay_->object);
+    if (!overlay_ || !overlay_->object) return;
+    GameObject::Destroy(overlay_->object);
+    Time::setTimeScale(overlay_->previousScale);
 }
 
 void TestAdProvider::load(const std::string& unit, std::function<void(bool)> loaded) {
@@ -120,6 +129,8 @@ bool TestAdProvider::show(std::function<void()> earned, std::function<void()> cl
 
     root->AddComponent<TestAdCountdown>()->overlay = overlay;
     overlay->object = root;
+    overlay->previousScale = Time::timeScale();
+    Time::setTimeScale(0);
     overlay_ = std::move(overlay);
     return true;
 }
