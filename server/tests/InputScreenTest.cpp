@@ -41,6 +41,7 @@ class InputScreenTest : public ServerTest {
 protected:
     void SetUp() override {
         ServerTest::SetUp();
+        if (IsSkipped()) return;
         me = player("device-aaaa-0001", "before");
         rec = "/v1/records/User/" + me.uid;
         ASSERT_EQ(call("PUT", rec, {{"kept", 1}}, me.token).status, 200);
