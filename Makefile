@@ -1,5 +1,5 @@
 # The two commands of the quick start, and a few for developers.
-#   make play | test | bench | screens [BUILD=dir] [JOBS=n]
+#   make play | test | bench | screens | fuzz [BUILD=dir] [JOBS=n]
 # Every command builds in BUILD and uses that same folder, so `make test BUILD=dir` builds and tests dir.
 BUILD ?= $(or $(PELLORA_BUILD_DIR),build)
 JOBS ?= $(or $(PELLORA_JOBS),$(shell nproc 2>/dev/null || echo 2))
@@ -26,9 +26,10 @@ bench: setup
 screens:
 	scripts/screens
 
-# The server's request fuzz target under libFuzzer for FUZZ_RUNS inputs (clang).
+# The server's request fuzz target under libFuzzer for FUZZ_RUNS inputs, in its own clang build.
 FUZZ_RUNS ?= 1000000
-fuzz: setup
+fuzz:
+	scripts/setup --deps
 	server/fuzz/run-fuzz.sh build-fuzz $(FUZZ_RUNS)
 
 format:

@@ -9,9 +9,11 @@ cd "$(dirname "$0")/../.."
 
 build=${1:-build-fuzz}
 runs=${2:-1000000}
-if ! command -v clang++ >/dev/null; then
-    echo "run-fuzz: clang++ is needed for libFuzzer (Debian package clang)" >&2
-    exit 1
+# clang and its libFuzzer runtime are needed here only, so they are installed here, not by setup.
+if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+    sudo=()
+    [[ $(id -u) == 0 ]] || sudo=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends clang libclang-rt-dev
 fi
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
