@@ -169,13 +169,20 @@ void ApiServer::dispatch(HttpRequest&& incoming, ReplySender send) {
             return send(rateLimited(wait, "sign-ins from this address"));
         }
     }
+    WorkerPool& pool = found->lane == Lane::SignIn ? *signinWorkers_ : *workers_;
+    if (pool.queued() >= static_cast<std::size_t>(settings_.maxQueued)) {
+        logAccess(*req, found->name, "", 503, start);
+        HttpReply busy = errorReply(503, "server_busy", "the server is busy; retry in a moment");
+        busy.headers.emplace_back("Retry-After", "1");
+        return send(std::move(busy));
+    }
     auto job = [this, req, found, send = std::move(send), start] {
         std::string account;
         HttpReply reply = handle(*req, *found, account);
         logAccess(*req, found->name, account, reply.status, start);
         send(std::move(reply));
     };
-    (found->lane == Lane::SignIn ? signinWorkers_ : workers_)->submit(std::move(job));
+    pool.submit(std::move(job));
 }
 
 HttpReply ApiServer::handle(HttpRequest& req, const Route& route, std::string& account) {

@@ -37,6 +37,7 @@ std::optional<std::string> readFile(const std::string& path, Settings& out) {
         if (j.contains("head_timeout_sec")) out.headTimeoutSec = j["head_timeout_sec"].get<int>();
         if (j.contains("body_timeout_sec")) out.bodyTimeoutSec = j["body_timeout_sec"].get<int>();
         if (j.contains("max_connections")) out.maxConnections = j["max_connections"].get<int>();
+        if (j.contains("max_queued")) out.maxQueued = j["max_queued"].get<int>();
         if (j.contains("signin_per_sec")) out.signinPerSec = j["signin_per_sec"].get<double>();
         if (j.contains("signin_burst")) out.signinBurst = j["signin_burst"].get<int>();
         if (j.contains("writes_per_sec")) out.writesPerSec = j["writes_per_sec"].get<double>();
@@ -122,7 +123,8 @@ std::optional<std::string> loadSettings(const std::vector<std::string>& args, Se
         return "threads, io_threads and kdf_threads must be at least 1";
     if (out.idleTimeoutSec < 1 || out.headTimeoutSec < 1 || out.bodyTimeoutSec < 1)
         return "the timeouts must be at least 1 second";
-    if (out.maxConnections < 1) return "max_connections must be at least 1";
+    if (out.maxConnections < 1 || out.maxQueued < 1)
+        return "max_connections and max_queued must be at least 1";
     if (out.signinPerSec < 0 || out.writesPerSec < 0 || out.signinBurst < 1 || out.writesBurst < 1)
         return "rates must not be negative and bursts must be at least 1";
     return std::nullopt;

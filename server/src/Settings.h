@@ -33,6 +33,9 @@ struct Settings {
     int headTimeoutSec = 10;
     int bodyTimeoutSec = 30;
     int maxConnections = 20'000;
+    // Requests waiting for a worker, at most; past it a request is answered 503 server_busy at once.
+    // Each waiting request holds its body (up to 256 KiB), so this also bounds their memory.
+    int maxQueued = 1024;
 
     // Rate limits, as a steady rate and a burst (0 switches one off).
     double signinPerSec = 5; // per client address

@@ -2,7 +2,8 @@
 // process stays under a stated memory bound (kPeakRssBoundKib) while bodies far over the limit are
 // pushed at it, a health probe answers within 100 ms (median of several, so a loaded machine's
 // hiccup does not decide) while 2,000 idle and 500 slow connections are held, and afterwards the
-// server still serves and the account's data is as it was.
+// server still serves and the account's data is as it was. A server whose workers are all busy
+// refuses what it cannot queue (503 server_busy) instead of holding it.
 #include "ServerProcess.h"
 #include "TestServer.h"
 
@@ -302,6 +303,55 @@ TEST_F(HostileInputTest, EveryRequestLeavesOneAccessLogLine) {
     EXPECT_NE(lines[4].find(me_.uid + " GET /v1/records/* 200"), std::string::npos) << lines[4];
     for (const auto& l : lines)
         EXPECT_NE(l.find("us"), std::string::npos) << l;
+}
+
+TEST(BusyServer, RequestsPastTheWaitingBoundAreRefusedAtOnce) {
+    // One sign-in worker, one request allowed to wait for it, and a key derivation slow enough
+    // that the first sign-in is still running when the others arrive.
+    char pattern[] = "/tmp/pellora-busy-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    std::ofstream(dir + "/settings.json") << nlohmann::json{
+        {"kdf_iterations", 1'000'000}, {"kdf_threads", 1}, {"max_queued", 1}, {"signin_per_sec", 0}};
+    {
+        ServerProcess server(dir + "/busy.db", {"--settings", dir + "/settings.json"});
+        ASSERT_GT(server.port(), 0);
+        std::vector<std::thread> clients;
+        std::vector<int> statuses(6);
+        std::vector<std::string> retryAfter(6);
+        for (int i = 0; i < 6; ++i)
+            clients.emplace_back([&, i] {
+                httplib::Client client("127.0.0.1", server.port());
+                client.set_read_timeout(60);
+                auto res = client.Post("/v1/auth/signin",
+                                       nlohmann::json{{"device_id", "device-busy-000" + std::to_string(i)},
+                                                      {"device_secret", "secret-of-the-device-0001"}}
+                                           .dump(),
+                                       "application/json");
+                statuses[i] = res ? res->status : -1;
+                if (res && res->status == 503) {
+                    retryAfter[i] = res->get_header_value("Retry-After");
+                    EXPECT_NE(res->body.find("\"server_busy\""), std::string::npos);
+                }
+            });
+        for (auto& t : clients)
+            t.join();
+        int served = 0;
+        int busy = 0;
+        for (int i = 0; i < 6; ++i) {
+            if (statuses[i] == 200) ++served;
+            if (statuses[i] == 503) {
+                ++busy;
+                EXPECT_EQ(retryAfter[i], "1");
+            }
+        }
+        EXPECT_GE(served, 1);
+        EXPECT_GE(busy, 1);
+        EXPECT_EQ(served + busy, 6);
+        EXPECT_EQ(request(server.port(), "GET", "/v1/health", "").status, 200);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 } // namespace
