@@ -282,7 +282,7 @@ baseRuinTrap* addAxes(GameObject* trapObject) {
         }
         trap->axis[i] = &arm->transform();
     }
-    addSprite(trapObject, "axle", {0, 0}, 0.9f, 7);
+    addSprite(trapObject, "axle", {0, 0}, 0.7f, 3);
     return trap;
 }
 

@@ -558,18 +558,18 @@ bool ruinTraps(const Output& out) {
         {mapObstacle::ruin1,
          "ruin_spikes.png",
          [](LandObject& l) { return dynamic_cast<spikeRuinTrap*>(l.trap) != nullptr; },
-         {0, -0.6f, 0},
+         {0, -3.6f, 0},
          2.05},
     };
     bool saved = true;
     for (const Shot& shot : shots) {
         Run run(21, [](UserGameData&) {});
         if (!run) return false;
+        // Off the gift before the ruin is laid, so that the snowman does not take it.
         PlayerCtrl& player = *run.gs->Player();
-        player.IsInvinc(true);
+        player.transform().setPosition(player.transform().position() + shot.stand);
         LandObject* ruin = layMiddle(*run.gs, shot.type, shot.want);
         if (!expect(ruin != nullptr, "no ruin with the asked trap")) return false;
-        player.transform().setPosition(ruin->transform().position() + shot.stand);
         run.seconds(shot.wait);
         saved = out.save(*run.engine, shot.name) && saved;
     }
@@ -581,7 +581,6 @@ bool landSeasons(const Output& out) {
     Run run(4, [](UserGameData&) {});
     if (!run) return false;
     PlayerCtrl& player = *run.gs->Player();
-    player.IsInvinc(true);
     clockManager& clock = *run.gs->ClockMng();
     bool saved = true;
     const std::pair<season, const char*> order[] = {{season::winter, "land_winter.png"},
@@ -591,9 +590,9 @@ bool landSeasons(const Output& out) {
     for (const auto& [s, name] : order) {
         for (int i = 0; i < 2000 && run.gs->Season() != s; ++i)
             clock.accTime(1);
-        LandObject* land = layMiddle(*run.gs, mapObstacle::map_0, [](LandObject&) { return true; });
-        if (!expect(land != nullptr, "no land of the first kind")) return false;
-        player.transform().setPosition(land->transform().position() + Vector3{1, 1, 0});
+        LandObject* land = layMiddle(*run.gs, mapObstacle::map_5, [](LandObject&) { return true; });
+        if (!expect(land != nullptr, "no land of the sixth kind")) return false;
+        player.transform().setPosition(land->transform().position() + Vector3{0, 0.8f, 0});
         run.seconds(1.5);
         saved = out.save(*run.engine, name) && saved;
         if (s != season::fall) continue;
