@@ -49,7 +49,6 @@ public:
     // collider) and their rigs; the ground shadow.
     GameObject* shadow = nullptr;
     std::array<GameObject*, 4> trees{};
-    std::array<GameObject*, 4> bases{};
     std::array<SkeletonAnimation*, 4> skeletons{};
 
     void FixedInit(IGameScene& gs) override;

@@ -145,6 +145,51 @@ TEST_F(Obstacles, TheAxesTurnOnlyWithTheSnowmanWithinReach) {
     EXPECT_FLOAT_EQ(axes->axis[0]->localRotation(), stopped);
 }
 
+TEST_F(Obstacles, ATurningBladeThatReachesTheSnowmanHitsAndThrowsItOutwards) {
+    startRun();
+    const Vector3 centre = playerPos() + Vector3{-3, 0, 0};
+    LandObject* ruin = layLand(*gs, map(), mapObstacle::ruin0, centre);
+    ASSERT_NE(ruin, nullptr);
+    // Just ahead of the long axe's blade, which turns towards the snowman once it is within reach.
+    const float a = 15.f * 3.14159265f / 180.f;
+    player().transform().setPosition(centre + Vector3{3.9f * std::cos(a), 3.9f * std::sin(a), 0});
+    const float hp = player().Hp();
+    float dist = 0;
+    for (int f = 0; f < 4 * 60 && player().Hp() == hp; ++f)
+        frames(1);
+    ASSERT_LT(player().Hp(), hp);
+    dist = Vector3::distance(playerPos(), centre);
+    seconds(0.3);
+    EXPECT_GT(Vector3::distance(playerPos(), centre), dist + 0.5f);
+}
+
+TEST_F(Obstacles, ASpikeBurstingUnderTheSnowmanHitsIt) {
+    startRun();
+    spikeRuinTrap* spikes =
+        makeTrap<spikeRuinTrap>(*gs, playerPos() + Vector3{0, 4, 0}, [](GameObject& o, spikeRuinTrap& t) {
+            for (int i = 0; i < 3; ++i) {
+                GameObject* s = GameObject::Create("spike", &o);
+                s->transform().setLocalPosition({static_cast<float>(i) - 1, 8});
+                auto* c = s->AddComponent<CircleCollider>();
+                c->isTrigger = true;
+                c->radius = 0.35f;
+                s->AddComponent<trapTouch>();
+                t.spikes.push_back(s);
+            }
+        });
+    // Standing on a sunk spike does nothing.
+    player().transform().setPosition(spikes->spikes[0]->transform().position());
+    const float hp = player().Hp();
+    frames(3);
+    EXPECT_FLOAT_EQ(player().Hp(), hp);
+    player().transform().setPosition(playerPos() + Vector3{0, -6, 0});
+    frames(3);
+    spikes->burst();
+    player().transform().setPosition(spikes->spikes[1]->transform().position());
+    frames(3);
+    EXPECT_LT(player().Hp(), hp);
+}
+
 TEST_F(Obstacles, ACrystalFiresTwentyFiveBoltsThenRecharges) {
     startRun();
     player().IsInvinc(true);
