@@ -87,8 +87,14 @@ def tree(season):
     leaf, shade, dot = LEAF[season]
     b = path('M52 95 L54 124 L66 124 L68 95 Z', '#8a5a3c')
     if season == 'winter':
-        b += path('M60 96 L60 60 M60 72 L40 52 M60 68 L82 48 M60 84 L44 74', 'none', True, 6)
-        b += path('M34 50 Q40 42 46 52 M76 44 Q82 38 88 48', '#ffffff')
+        # Bare branches with snow on them, as tall as the leafy tree of the other seasons.
+        limbs = 'M60 100 L60 14 M60 66 L26 38 M60 54 L94 26 M60 86 L30 72 M60 80 L92 64 M60 34 L44 18'
+        b = path('M52 124 L55 60 L65 60 L68 124 Z', '#8a5a3c')
+        b += '<path d="%s" fill="none" stroke="%s" stroke-width="10"/>\n' % (limbs, INK)
+        b += '<path d="%s" fill="none" stroke="#8a5a3c" stroke-width="5"/>\n' % limbs
+        for x, y, rx in ((26, 35, 10), (94, 23, 11), (60, 12, 8), (30, 69, 9), (92, 61, 9), (44, 16, 7)):
+            b += ellipse(x, y, rx, 5, '#ffffff')
+        b += ellipse(60, 126, 30, 4, '#ffffff', False)
         return svg(120, 130, b)
     b += circle(60, 55, 45, shade) + circle(56, 50, 38, leaf, False) + hl(44, 36, 12, 7)
     for x, y in ((40, 62), (72, 40), (78, 68), (55, 28)):
