@@ -350,13 +350,14 @@ GameObject* makeLand(mapObstacle type, GameObject* parent) {
         addSprite(pocket, "ruin", {first ? -3.f : 3.f, 2}, 1.4f, 2);
         addSprite(pocket, "ruin", {first ? 3.f : -3.f, -2}, 1.1f, 2);
         GameObject* trapObject = GameObject::Create("trap", pocket);
-        addSprite(trapObject, "trapmark", {0, 0}, 4.0f, -40);
         // The first ruin guards its gift with axes; each piece of the second carries crystals or
-        // spikes, drawn when the piece is made.
+        // spikes, drawn when the piece is made. The mark on the ground covers where spikes burst.
+        const bool spikes = !first && Random::Range(0, 2) == 1;
+        addSprite(trapObject, "trapmark", {0, 0}, spikes ? 1.5f : 1.0f, -40);
         if (first)
             land->trap = addAxes(trapObject);
         else
-            land->trap = Random::Range(0, 2) == 0 ? addCrystals(trapObject) : addSpikes(trapObject);
+            land->trap = spikes ? addSpikes(trapObject) : addCrystals(trapObject);
         // The gift comes first: the ruin's first item is its present.
         land->normalTem.push_back(addItem(pocket, landtem::present, {0, 0}));
         land->normalTem.push_back(addItem(pocket, landtem::heal, {first ? 5.f : -5.f, 5}));
