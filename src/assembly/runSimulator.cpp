@@ -165,7 +165,7 @@ SimSummary runSimulator::play(std::uint64_t seed, const std::string* profile, st
 
     const auto begin = clock::now();
     {
-        Engine engine(makeHeadlessBackend(), EngineOptions{frameStep, seed});
+        Engine engine(makeBackend ? makeBackend() : makeHeadlessBackend(), EngineOptions{frameStep, seed});
         Resources::setDataDir(dataDir.empty() ? std::string(PELLORA_DEFAULT_DATA_DIR) : dataDir);
         if (!DataManager::LoadTableData()) {
             Log::error("pellora-sim: the data tables did not load");
@@ -215,9 +215,10 @@ SimSummary runSimulator::play(std::uint64_t seed, const std::string* profile, st
         while (!gs->GameOver() && s.frames < limit) {
             if (!drive(*gs, s.frames)) break;
             const auto t0 = clock::now();
-            engine.step();
+            const bool going = engine.step();
             costs.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
             ++s.frames;
+            if (!going || (afterStep && !afterStep())) break;
         }
 
         s.cause = gs->GameOver() ? "death" : "time limit";

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,6 +25,7 @@
 
 namespace pellora {
 
+class Backend;
 class GameScene;
 struct RunOutcome;
 struct RunReplay;
@@ -68,6 +70,10 @@ public:
     std::optional<SkinKeyList> skin;
     // A key learnt at the start of the run.
     std::optional<SkillKeyList> firstSkill;
+    // The backend a run plays on: headless when unset; a window shows a replay (pellora --replay).
+    std::function<std::unique_ptr<Backend>()> makeBackend;
+    // Called after each step; false stops the run there. A shown replay paces itself with it.
+    std::function<bool()> afterStep;
 
     SimSummary run(std::uint64_t seed);
     // The bot's run of `seed` with its input quantised as a replay stores it (so its summary may
