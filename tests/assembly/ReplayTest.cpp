@@ -1,9 +1,10 @@
-// Replays: a recorded bot run plays back to the same summary and outcome; a changed input, seed or
-// profile plays to another outcome; and the reader refuses every damaged or oversized file with its
-// code instead of trusting a length.
+// Replays: a recorded bot run plays back to the same summary and outcome, headless and in the
+// window alike; a changed input, seed or profile plays to another outcome; and the reader refuses
+// every damaged or oversized file with its code instead of trusting a length.
 #include "assembly/RunReplay.h"
 #include "assembly/runSimulator.h"
 #include "foundation/EnumHelper.h"
+#include "platform/Backend.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,21 @@ INSTANTIATE_TEST_SUITE_P(
         Alteration{"the_claimed_kills", [](RunReplay& r) { r.outcome.kills += 1; }},
         Alteration{"the_claimed_time", [](RunReplay& r) { r.outcome.survivalSeconds += 1; }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Replay, PlaysTheSameInTheWindowAsHeadless) {
+    runSimulator recorder;
+    recorder.maxSeconds = 15; // every step is drawn in the window: a short run keeps the test quick
+    RunReplay replay;
+    const SimSummary recordedRun = recorder.record(3, replay);
+    auto window = makeSdlBackend(WindowOptions{});
+    if (!window) GTEST_SKIP() << "no display, not even SDL's dummy one";
+    runSimulator shown;
+    shown.makeBackend = [&window] { return std::move(window); };
+    RunOutcome outcome;
+    const SimSummary played = shown.replay(replay, outcome);
+    EXPECT_TRUE(played.sameRun(recordedRun)) << played.json() << "\n" << recordedRun.json();
+    EXPECT_EQ(outcome, replay.outcome);
+}
 
 // ---- The reader ---------------------------------------------------------------------------------
 
