@@ -6,6 +6,8 @@
 //   pellora-screens --list        the jobs, one a line
 //   pellora-screens JOB OUT_DIR   draws the job's pictures into OUT_DIR
 #include "assembly/GameSceneTemplate.h"
+#include "assembly/RunReplay.h"
+#include "assembly/runSimulator.h"
 #include "enemies/bossControl.h"
 #include "enemies/bossFlowerControl.h"
 #include "enemies/enemyManager.h"
@@ -608,6 +610,28 @@ bool landSeasons(const Output& out) {
     return saved;
 }
 
+// --- A replay as pellora --replay shows it --------------------------------------------------------
+
+// A bot run of 12 s recorded, then replayed through the same composition the window shows, drawn
+// offscreen: the field 10 s in.
+bool replayShown(const Output& out) {
+    runSimulator recorder;
+    recorder.maxSeconds = 12;
+    RunReplay replay;
+    recorder.record(3, replay);
+    runSimulator shown;
+    shown.makeBackend = [] { return makeHeadlessBackend(kWidth, kHeight); };
+    int steps = 0;
+    bool saved = false;
+    shown.afterStep = [&] {
+        if (++steps == 600) saved = out.save(Engine::get(), "replay_watched.png");
+        return steps < 600;
+    };
+    RunOutcome outcome;
+    shown.replay(replay, outcome);
+    return expect(saved, "the replay did not reach 10 s");
+}
+
 struct Job {
     const char* name;
     bool (*draw)(const Output&);
@@ -630,6 +654,7 @@ const std::vector<Job> kJobs = {
     {"run_result", result},
     {"ruin_traps", ruinTraps},
     {"land_seasons", landSeasons},
+    {"replay_watched", replayShown},
 };
 
 } // namespace
