@@ -92,6 +92,7 @@ Button* button(const std::string& name, GameObject* parent, Vector2 center, Vect
     img->sprite = Resources::LoadSprite("ui/button_yellow");
     img->type = Image::Type::Sliced;
     Text* caption = label("label", o, {size.x / 2, size.y / 2}, size, text, fontSize);
+    rectOf(caption->gameObject()).stretch();
     caption->raycastTarget = false;
     auto* b = o->AddComponent<Button>();
     b->onClick.AddListener(std::move(onClick));
@@ -376,25 +377,25 @@ void LobbyScene::build(Scene&) {
         Color::hex(0xffffff, 0.0f);
     picture("snowmanImg", main, {kReferenceWidth / 2, 950}, {700, 700}, "sprite/snowmans/snowman");
 
-    GameObject* radar = place("radar", main, {1180, 1650}, {360, 360});
+    GameObject* radar = place("radar", main, {1180, 1560}, {300, 300});
     auto* radarFace = radar->AddComponent<Image>();
     radarFace->sprite = Resources::LoadSprite("ui/lobby/radar");
     radarFace->preserveAspect = true;
-    Image* beam = picture("raderlazer", radar, {180, 180}, {360, 360}, "ui/lobby/radar_beam");
+    Image* beam = picture("raderlazer", radar, {150, 150}, {300, 300}, "ui/lobby/radar_beam");
     beam->raycastTarget = false;
-    Image* adMark = picture("adImg", radar, {320, 40}, {110, 110}, "sprite/hud/ad");
+    Image* adMark = picture("adImg", radar, {270, 30}, {100, 100}, "sprite/hud/ad");
     adMark->raycastTarget = false;
     auto* comp = main->AddComponent<lobbyComp>();
     comp->raderField = radarFace;
     comp->raderlazer = &beam->gameObject();
     comp->adImg = &adMark->gameObject();
-    Text* radarText = label("raderTxt", main, {1180, 1920}, {460, 260}, "", 70);
+    Text* radarText = label("raderTxt", main, {1180, 1900}, {460, 340}, "", 70);
     radarText->fontSize = 70;
     comp->raderTxt = radarText;
     radar->AddComponent<Button>()->onClick.AddListener([comp] { comp->getRader(); });
     lobby->lobbyCmp = comp;
 
-    button("startBtn", main, {620, 1750}, {820, 300}, "게임 시작", 110, [lobby] { lobby->PlayGame(); });
+    button("startBtn", main, {560, 1750}, {760, 300}, "게임 시작", 110, [lobby] { lobby->PlayGame(); });
 
     // The tabs.
     panel("tabBar", canvas, {kReferenceWidth / 2, kReferenceHeight - kTabBar / 2},

@@ -42,10 +42,17 @@ void NestedScrollManager::Update() {
 }
 
 void NestedScrollManager::styleTabs() {
+    // The tabs sit side by side from the left edge, the front one wide.
+    float left = 0;
     for (int i = 0; i < SIZE; ++i) {
         const bool front = i == targetIndex;
-        if (btns[i]) btns[i]->setWidth(front ? kWideTab : kNarrowTab);
+        const float width = front ? kWideTab : kNarrowTab;
+        if (btns[i]) {
+            btns[i]->setWidth(width);
+            btns[i]->setAnchoredPosition({left + width / 2, btns[i]->anchoredPosition().y});
+        }
         if (btnTxts[i]) btnTxts[i]->fontSize = front ? kLargeLabel : kSmallLabel;
+        left += width;
     }
 }
 

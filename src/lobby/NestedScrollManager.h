@@ -3,7 +3,8 @@
 //
 // The pager's position is a horizontal scrollbar from 0 to 1; page n sits at pos[n] (0, 0.5, 1).
 // Between drags the scrollbar glides a tenth of the way to the target page every frame, the tab
-// underline (a slider) mirrors it, and the target page's tab is drawn wide with a large label.
+// underline (a slider) mirrors it, and the tabs sit side by side across the bar, the target page's
+// drawn wide (720 of the 1440) with a large label.
 // A drag that ends within half a page of where it began still turns the page when the pointer
 // moved fast (more than 18 reference pixels in the last event): right goes to the page on the
 // left, left to the page on the right. Pages may hold vertical lists (ScrollScript); a list whose

@@ -30,6 +30,7 @@ void saveToCloud() {
 } // namespace
 
 long lobbyComp::elapsedSeconds(std::int64_t lastRaderTime, std::int64_t lastSave) {
+    if (lastRaderTime == 0) return rentalSeconds;
     return static_cast<long>(std::max<std::int64_t>(0, (lastSave - lastRaderTime) / 1000));
 }
 

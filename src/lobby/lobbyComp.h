@@ -32,7 +32,8 @@ public:
     void getRader();
 
     // Whole seconds from `lastRaderTime` to `lastSave` (milliseconds); never below 0, so a clock
-    // set back does not lengthen the wait beyond 900 seconds.
+    // set back does not lengthen the wait beyond 900 seconds. A profile that never took a radar
+    // (lastRaderTime 0) may take one at once.
     static long elapsedSeconds(std::int64_t lastRaderTime, std::int64_t lastSave);
     // The face's text while the radar is neither taken nor available: the remaining time.
     static std::string waitingText(long elapsed);

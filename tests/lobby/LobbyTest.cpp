@@ -349,6 +349,7 @@ TEST(RadarTime, TheRemainingTimeIsWrittenAsMinutesAndSeconds) {
     EXPECT_EQ(lobbyComp::waitingText(0), "광고보고\n레이더 가져가기\n<size=125>15:00</size>");
     EXPECT_EQ(lobbyComp::waitingText(839), "광고보고\n레이더 가져가기\n<size=125>01:01</size>");
     EXPECT_EQ(lobbyComp::elapsedSeconds(5000, 1000), 0) << "a clock set back waits no longer than 900 s";
+    EXPECT_EQ(lobbyComp::elapsedSeconds(0, 0), lobbyComp::rentalSeconds) << "never taken: available";
 }
 
 // The pager's page after a drag from page `from` that ends at the scrollbar value `at` with the
