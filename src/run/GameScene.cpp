@@ -198,7 +198,7 @@ void GameScene::levelUp() {
     if (gameOver_) return;
     whenPause();
     lvl += 1;
-    if (lvlText) lvlText->setText("lvl." + std::to_string(lvl));
+    if (lvlText) lvlText->setText("Lvl." + std::to_string(lvl));
     if (upgrade) upgrade->levelUpOpen();
 }
 

@@ -113,7 +113,7 @@ TEST_F(UpgradePanel, ALearnedSkillCellShowsTheSkillsNameAndLevel) {
     c->icon = CreateUiObject("icon", cell)->AddComponent<Image>();
     c->text = CreateUiObject("text", cell)->AddComponent<Text>();
     c->Init(SkillKeyList::hail, 3);
-    EXPECT_EQ(c->text->text(), "우박\nlvl.3");
+    EXPECT_EQ(c->text->text(), "우박\nLvl.3");
     EXPECT_NE(c->icon->sprite, nullptr);
 }
 
