@@ -106,6 +106,41 @@ TEST_F(UpgradePanel, ATapOnACardTakesItsOffer) {
     EXPECT_FALSE(gs->Pause());
 }
 
+// On a desktop: a number key takes its card; the arrows move the highlight and Return takes it.
+TEST_F(UpgradePanel, KeysTakeACardByItsNumberOrByTheHighlight) {
+    struct Case {
+        const char* what;
+        std::vector<Key> keys;
+        std::size_t taken;
+    };
+    const Case cases[] = {
+        {"2 takes the second card", {Key::Num2}, 1},
+        {"3 takes the third card", {Key::Num3}, 2},
+        {"right, right and Return take the second", {Key::Right, Key::Right, Key::Return}, 1},
+        {"left from no highlight and Return take the last", {Key::Left, Key::Return}, 2},
+        {"down wraps round to the first", {Key::Down, Key::Down, Key::Down, Key::Down, Key::Space}, 0},
+    };
+    startRun();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        frames(1);
+        ASSERT_EQ(upgrade().Offered().size(), 3u);
+        const SkillKeyList k = upgrade().Offered()[c.taken];
+        const int before = level(k);
+        for (Key key : c.keys) {
+            EXPECT_TRUE(upgrade().gameObject().activeSelf()) << "no card is taken before the last key";
+            engine->input().keyDown(key);
+            frames(1);
+            engine->input().keyUp(key);
+            frames(1);
+        }
+        EXPECT_EQ(level(k), before + 1);
+        EXPECT_FALSE(upgrade().gameObject().activeSelf());
+        frames(60);
+    }
+}
+
 TEST_F(UpgradePanel, ALearnedSkillCellShowsTheSkillsNameAndLevel) {
     startRun();
     GameObject* cell = CreateUiObject("cell", nullptr);
