@@ -56,6 +56,9 @@ constexpr float cameraSize = 9.f;
 constexpr int hudOrder = 10;
 constexpr int panelOrder = 100;
 constexpr Color ink = Color::hex(0x2b3a55);
+// The height of the heads-up band at the top of the screen (reference pixels): the level, the
+// wealth rows, the clock and the season picture.
+constexpr float hudBandHeight = 540;
 // The gem's pink is lightened (from #F758A6) to read on the currency rows' dark back.
 constexpr Color coinColor = Color::hex(0xffc52c), gemColor = Color::hex(0xffb3da),
                 apColor = Color::hex(0x38ddb2);
@@ -221,6 +224,16 @@ GameObject* buildHudCanvas(GameScene& gs) {
     GameObject* stickArea = CreateUiObject("stick", ui);
     rectOf(*stickArea).stretch();
     gs.stick = stickArea->AddComponent<FloatingJoystick>();
+    // The heads-up band at the top takes its own presses, so a press on a picture there (the clock,
+    // the season, the level, the wealth) never starts the stick at the field's edge; the buttons
+    // above it still take theirs.
+    GameObject* band = CreateUiObject("hudBand", ui);
+    RectTransform& bandRect = rectOf(*band);
+    bandRect.setAnchors({0, 0}, {1, 0});
+    bandRect.setPivot({0.5f, 0});
+    bandRect.setSizeDelta({0, hudBandHeight});
+    bandRect.setAnchoredPosition({0, 0});
+    band->AddComponent<Image>()->color = Color::hex(0xffffff, 0.0f);
     return ui;
 }
 
