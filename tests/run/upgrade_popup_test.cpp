@@ -106,6 +106,28 @@ TEST_F(UpgradePanel, ATapOnACardTakesItsOffer) {
     EXPECT_FALSE(gs->Pause());
 }
 
+// Every key's card text stays inside its box, whichever key the card shows, at its widest level.
+TEST_F(UpgradePanel, EveryCardsTextsFitTheirCard) {
+    startRun();
+    upBtn_instance* btn = upgrade().upBtns[0];
+    ASSERT_NE(btn, nullptr);
+    upgrade().gameObject().SetActive(true);
+    const Rect card = rectOf(btn->gameObject()).screenRect();
+    for (int k = 0; k < toInt(SkillKeyList::present); ++k) {
+        const auto key = static_cast<SkillKeyList>(k);
+        SCOPED_TRACE(EnumHelper::EnumToString(key));
+        btn->setBtn(
+            key, 9, [](SkillKeyList) {}, [] {});
+        for (Text* t : {btn->nameText, btn->lvlText, btn->explainText}) {
+            const Rect box = rectOf(t->gameObject()).screenRect();
+            EXPECT_LE(t->preferredHeight(), box.h) << t->text();
+            EXPECT_LE(box.y + box.h, card.y + card.h - 40) << "the box ends above the card's shaded rim";
+        }
+        EXPECT_LE(btn->nameText->preferredWidth(), rectOf(btn->nameText->gameObject()).screenRect().w)
+            << btn->nameText->text();
+    }
+}
+
 // On a desktop: a number key takes its card; the arrows move the highlight and Return takes it.
 TEST_F(UpgradePanel, KeysTakeACardByItsNumberOrByTheHighlight) {
     struct Case {

@@ -47,6 +47,7 @@
 #include "run/pausePopup.h"
 #include "run/resultPopup.h"
 #include "run/stickThumb.h"
+#include "run/upBtn_instance.h"
 #include "run/upgradePopup.h"
 
 #include <cstdio>
@@ -355,6 +356,27 @@ bool revival(const Output& out) {
 }
 
 // The result of a new season and all-time record with three bought multipliers counted up.
+// The level-up panel with the mine card first, whose explanation runs to three lines, and the
+// second card highlighted by the arrow keys.
+bool levelUpCards(const Output& out) {
+    Run run(5, [](UserGameData&) {});
+    if (!run) return false;
+    run.gs->levelUp();
+    frames(*run.engine, 2);
+    upgradePopup& panel = *run.gs->upgrade;
+    if (!expect(panel.gameObject().activeSelf(), "the level-up panel did not open")) return false;
+    panel.upBtns[0]->setBtn(
+        SkillKeyList::mine, 2, [](SkillKeyList) {}, [] {});
+    run.engine->input().keyDown(Key::Right);
+    frames(*run.engine, 1);
+    run.engine->input().keyUp(Key::Right);
+    run.engine->input().keyDown(Key::Right);
+    frames(*run.engine, 1);
+    run.engine->input().keyUp(Key::Right);
+    frames(*run.engine, 10);
+    return out.save(*run.engine, "run_levelup_cards.png");
+}
+
 bool result(const Output& out) {
     Run run(4, [](UserGameData& u) {
         u.setNewSeasonRecord(200);
@@ -611,6 +633,7 @@ const std::vector<Job> kJobs = {
     {"run_pause", pause},
     {"run_revival", revival},
     {"run_result", result},
+    {"run_levelup_cards", levelUpCards},
     {"logo", logoPictures},
     {"lobby_pages", lobbyPages},
     {"lobby_update", lobbyUpdate},
