@@ -226,14 +226,10 @@ bool LobbyScene::dayCheck(const std::tm& now) {
 
 void LobbyScene::Update() {
     if (leaving_) return;
-    if (localTime) {
-        dayCheck(localTime());
-    } else {
-        std::time_t t = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&t, &local);
-        dayCheck(local);
-    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    dayCheck(local);
     const Input& input = Engine::get().input();
     if (input.GetKeyDown(Key::Escape)) {
         if (mGos[toInt(eGO::updatePanel)]->activeSelf())

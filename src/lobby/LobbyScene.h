@@ -15,7 +15,7 @@
 #include "foundation/UIBase.h"
 
 #include <ctime>
-#include <functional>
+#include <string>
 
 namespace pellora {
 
@@ -39,9 +39,6 @@ public:
     Snowfall* snow = nullptr;
     bool isLobby = true;
     bool chkTomorrow = false;
-
-    // The device's local time; tests set their own clock.
-    std::function<std::tm()> localTime;
 
     void Start() override;
     void Update() override;
