@@ -270,6 +270,11 @@ void buildHud(GameScene& gs, GameObject& ui) {
                          TextAnchor::MiddleLeft, "0");
     gs.bossMark->SetActive(false);
 
+    Image* rader = uiImage(&ui, "raderArrow", "sprite/hud/rader_arrow", {720, 1480}, {130, 130});
+    rader->raycastTarget = false;
+    gs.raderArrow = &rectOf(rader->gameObject());
+    rader->gameObject().SetActive(false);
+
     // Thumb-sized: a 160-pixel target under the clock.
     Image* pause = uiImage(&ui, "pause", "sprite/hud/pause", {1320, 520}, {160, 160});
     pause->gameObject().AddComponent<Button>()->onClick.AddListener([&gs] {

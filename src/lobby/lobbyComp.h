@@ -5,7 +5,8 @@
 // span from the profile's LastRaderTime to its LastSave when the lobby opens, and it counts on by
 // one every second the lobby stays open, so the face's remaining time counts down to the moment
 // the radar can be taken (the time keeper, PlayTimeManager, is told each second's figure).
-// The face is redrawn every second of real time.
+// The face is redrawn every second of real time. In the run a taken radar shows an arrow at the
+// screen's edge toward the nearest boss zone (GameScene); taken with an ad it lasts that one run.
 #pragma once
 
 #include "platform/Component.h"

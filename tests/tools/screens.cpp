@@ -527,6 +527,25 @@ bool bosses(const Output& out) {
     return bossSkills(out, Boss::boss_bear, 1.0f, 0.5f) && saved;
 }
 
+// A radar taken in the lobby: the arrow at the screen's edge toward the nearest boss zone.
+bool radar(const Output& out) {
+    Run run(3, [](UserGameData& u) { u.IsSetRader(true); });
+    if (!run) return false;
+    run.gs->Player()->IsInvinc(true);
+    run.engine->input().keyDown(Key::Right);
+    const bool shown = until(
+        *run.engine,
+        [&] {
+            if (run.gs->upgrade->gameObject().activeSelf()) run.gs->upgrade->choose(0);
+            return run.gs->raderArrow->gameObject().activeSelf();
+        },
+        600);
+    run.engine->input().keyUp(Key::Right);
+    if (!expect(shown, "the radar's arrow never showed")) return false;
+    frames(*run.engine, 2);
+    return out.save(*run.engine, "run_radar.png");
+}
+
 // --- The logo and the lobby --------------------------------------------------------------------
 
 // The game from its base scene over a device store of its own in `dir`, offline.
@@ -634,6 +653,7 @@ const std::vector<Job> kJobs = {
     {"run_revival", revival},
     {"run_result", result},
     {"run_levelup_cards", levelUpCards},
+    {"run_radar", radar},
     {"logo", logoPictures},
     {"lobby_pages", lobbyPages},
     {"lobby_update", lobbyUpdate},
