@@ -3,7 +3,9 @@
 // base scene.
 #include "app/LaunchOptions.h"
 #include "app/ReplayWatch.h"
+#include "app/SaveFolderLock.h"
 #include "app/SceneList.h"
+#include "app/SoundOutput.h"
 #include "foundation/BaseManager.h"
 #include "platform/Application.h"
 #include "platform/Backend.h"
@@ -17,6 +19,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+
+#include <unistd.h>
 
 using namespace pellora;
 
@@ -61,8 +66,25 @@ int main(int argc, char** argv) {
     }
 
     if (!options->saveDir.empty()) Application::setPersistentDataPath(options->saveDir);
-    const std::string& saveDir = Application::persistentDataPath();
+    std::string saveDir = Application::persistentDataPath();
     if (!fs::is_directory(saveDir, ec)) return fail("save folder " + saveDir + " cannot be made");
+    // A second instance never writes into the running game's store and log: a window stops, a
+    // headless run (a screenshot taken during play) works in a folder of its own.
+    auto lock = std::make_unique<SaveFolderLock>(saveDir);
+    std::string privateDir;
+    if (!lock->held()) {
+        if (!options->headless)
+            return fail("another Pellora is running on the save folder " + saveDir +
+                        "; close it or start this one with --save-dir DIR");
+        privateDir = (fs::temp_directory_path() / ("pellora-" + std::to_string(::getpid()))).string();
+        fs::create_directories(privateDir, ec);
+        std::fprintf(stderr,
+                     "pellora: %s is in use by another instance; this run keeps its store and log in %s\n",
+                     saveDir.c_str(), privateDir.c_str());
+        Application::setPersistentDataPath(privateDir);
+        saveDir = privateDir;
+        lock = std::make_unique<SaveFolderLock>(saveDir);
+    }
     Log::toFile((fs::path(saveDir) / "pellora.log").string());
     auto store = KeyValueStore::open((fs::path(saveDir) / "store.db").string());
     if (!store) return fail("the device store in " + saveDir + " cannot be opened");
@@ -79,7 +101,8 @@ int main(int argc, char** argv) {
 
     // Headless runs are silent; a window plays through SDL_mixer when an output device opens.
     std::unique_ptr<AudioDevice> audio;
-    if (!options->headless) audio = makeSdlAudioDevice();
+    if (!options->headless && soundOutputPresent()) audio = makeSdlAudioDevice();
+    if (!options->headless && !audio) Log::info("no sound output on this machine: the game plays silent");
     Audio::setDevice(audio ? std::move(audio) : makeSilentAudioDevice());
 
     if (!options->replay.empty()) {
@@ -115,5 +138,6 @@ int main(int argc, char** argv) {
     }
     engine.scenes().unloadAll();
     Audio::setDevice(nullptr);
+    if (!privateDir.empty()) fs::remove_all(privateDir, ec);
     return code;
 }

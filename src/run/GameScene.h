@@ -27,6 +27,7 @@
 namespace pellora {
 
 class Camera;
+class RectTransform;
 class EnemyProjManager;
 class FloatingJoystick;
 class GameObject;
@@ -71,6 +72,9 @@ public:
     GameObject* apIconObj = nullptr;
     Text* apText = nullptr;
     GameObject* bossMark = nullptr;
+    // The radar taken in the lobby: an arrow at the screen's edge toward the nearest boss zone.
+    RectTransform* raderArrow = nullptr;
+    bool RaderOn() const { return raderOn_; }
     Text* killText = nullptr;
     Text* lvlText = nullptr;
 
@@ -180,6 +184,8 @@ private:
     float mobCoin = 1.0f;
     bool pause = false;
     bool gameOver_ = false;
+    bool raderOn_ = false;
+    void refreshRader();
     bool stagePlay = false;
 };
 

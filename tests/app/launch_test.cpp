@@ -1,17 +1,21 @@
 // The game program from the outside: bad command lines, settings and data folders stop it with a
 // message and a non-zero code; the headless screenshot of the logo scene is written; a replay
-// plays to its run's summary.
+// plays to its run's summary; the log is written as it happens and kept across starts, and a second
+// instance keeps off the first's folder.
 #include "app/LaunchOptions.h"
+#include "app/SaveFolderLock.h"
 #include "assembly/RunReplay.h"
 #include "assembly/runSimulator.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 using namespace pellora;
 
@@ -130,6 +134,73 @@ TEST_F(LaunchFixture, AReplayPlaysToTheSummaryOfItsRunAndAnotherBuildsIsRefusedW
     o = runGame("--headless --replay " + file.string() + saveDir());
     EXPECT_EQ(o.code, 3) << o.output;
     EXPECT_NE(o.output.find("replay_build"), std::string::npos) << o.output;
+}
+
+} // namespace
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int countOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(LaunchFixture, EachStartKeepsTheEarlierLogsRotated) {
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(runGame("--headless --frames 2" + saveDir()).code, 0);
+    for (const char* name : {"pellora.log", "pellora.1.log", "pellora.2.log"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(countOf(readFile(dir / name), "starting"), 1);
+    }
+}
+
+TEST_F(LaunchFixture, AKilledGameLeavesItsLogLinesOnDisk) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        const std::string game = std::string(PELLORA_BUILD_DIR) + "/pellora";
+        const std::string save = dir.string();
+        ::execl(game.c_str(), game.c_str(), "--headless", "--frames", "100000000", "--save-dir", save.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    bool seen = false;
+    for (int i = 0; i < 600 && !seen; ++i) {
+        seen = readFile(dir / "pellora.log").find("scene LogoScene loaded") != std::string::npos;
+        if (!seen) ::usleep(20'000);
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(seen) << "the log is written while the game runs";
+    EXPECT_NE(readFile(dir / "pellora.log").find("starting"), std::string::npos);
+}
+
+TEST_F(LaunchFixture, ASecondInstanceNeverSharesTheRunningGamesStoreOrLog) {
+    ASSERT_EQ(runGame("--headless --frames 2" + saveDir()).code, 0);
+    const std::string firstLog = readFile(dir / "pellora.log");
+    // The running game holds its save folder.
+    SaveFolderLock running(dir.string());
+    ASSERT_TRUE(running.held());
+
+    Outcome shot = runGame("--headless --frames 2 --screenshot " + (dir / "shot.png").string() + saveDir());
+    EXPECT_EQ(shot.code, 0) << shot.output;
+    EXPECT_NE(shot.output.find("is in use by another instance"), std::string::npos) << shot.output;
+    EXPECT_TRUE(fs::exists(dir / "shot.png"));
+    EXPECT_EQ(readFile(dir / "pellora.log"), firstLog) << "the running game's log is untouched";
+    EXPECT_FALSE(fs::exists(dir / "pellora.1.log"));
+
+    Outcome window = runGame(saveDir());
+    EXPECT_EQ(window.code, 1);
+    EXPECT_NE(window.output.find("another Pellora is running on the save folder"), std::string::npos)
+        << window.output;
 }
 
 } // namespace

@@ -84,11 +84,16 @@ TEST_P(TouchesOnUi, NeverMoveTheStick) {
     EXPECT_EQ(gs->pVector(), Vector3{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Run, TouchesOnUi,
-    ::testing::Values(UiTouch{"the pause button", false, {1340, 470}, true},
-                      UiTouch{"the open level-up panel", true, {720, 2500}, false},
-                      UiTouch{"the pause button under the panel", true, {1340, 470}, false}));
+INSTANTIATE_TEST_SUITE_P(Run, TouchesOnUi,
+                         ::testing::Values(UiTouch{"the pause button", false, {1340, 470}, true},
+                                           UiTouch{"the open level-up panel", true, {720, 2500}, false},
+                                           UiTouch{
+                                               "the pause button under the panel", true, {1340, 470}, false},
+                                           UiTouch{"the clock", false, {1300, 250}, false},
+                                           UiTouch{"the season picture", false, {1140, 200}, false},
+                                           UiTouch{"the coin count", false, {300, 250}, false},
+                                           UiTouch{"the level", false, {330, 150}, false},
+                                           UiTouch{"the experience bar", false, {500, 80}, false}));
 
 } // namespace
 

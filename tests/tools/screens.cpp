@@ -1,10 +1,12 @@
 // pellora-screens: draws the pictures of docs/screens headless, through the offscreen renderer the
 // game's --screenshot uses. Each picture set is one job: a small scene (the sample rig, the
-// snowfall, the shared windows over a stand-in lobby) or a whole run stepped frame by frame at a
-// fixed 60 frames a second, so the same code gives the same pixels. scripts/screens runs every job
-// in a process of its own, so no job sees what another left in the engine's shared state.
+// snowfall, the shared windows over a stand-in lobby), the game from its logo into the lobby, or a whole run
+// stepped frame by frame at a fixed 60 frames a second, so the same code gives the same pixels.
+// scripts/screens runs every job in a process of its own, so no job sees what another left in the engine's
+// shared state.
 //   pellora-screens --list        the jobs, one a line
 //   pellora-screens JOB OUT_DIR   draws the job's pictures into OUT_DIR
+#include "app/SceneList.h"
 #include "assembly/GameSceneTemplate.h"
 #include "assembly/RunReplay.h"
 #include "assembly/runSimulator.h"
@@ -19,6 +21,9 @@
 #include "foundation/WindowManager.h"
 #include "foundation/coingenerator.h"
 #include "foundation/poolingObject.h"
+#include "lobby/LobbyScene.h"
+#include "lobby/LogoScene.h"
+#include "lobby/NestedScrollManager.h"
 #include "platform/Backend.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -44,6 +49,7 @@
 #include "run/pausePopup.h"
 #include "run/resultPopup.h"
 #include "run/stickThumb.h"
+#include "run/upBtn_instance.h"
 #include "run/upgradePopup.h"
 #include "world/LandObject.h"
 #include "world/MapManager.h"
@@ -59,6 +65,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace pellora;
 
@@ -356,6 +364,27 @@ bool revival(const Output& out) {
 }
 
 // The result of a new season and all-time record with three bought multipliers counted up.
+// The level-up panel with the mine card first, whose explanation runs to three lines, and the
+// second card highlighted by the arrow keys.
+bool levelUpCards(const Output& out) {
+    Run run(5, [](UserGameData&) {});
+    if (!run) return false;
+    run.gs->levelUp();
+    frames(*run.engine, 2);
+    upgradePopup& panel = *run.gs->upgrade;
+    if (!expect(panel.gameObject().activeSelf(), "the level-up panel did not open")) return false;
+    panel.upBtns[0]->setBtn(
+        SkillKeyList::mine, 2, [](SkillKeyList) {}, [] {});
+    run.engine->input().keyDown(Key::Right);
+    frames(*run.engine, 1);
+    run.engine->input().keyUp(Key::Right);
+    run.engine->input().keyDown(Key::Right);
+    frames(*run.engine, 1);
+    run.engine->input().keyUp(Key::Right);
+    frames(*run.engine, 10);
+    return out.save(*run.engine, "run_levelup_cards.png");
+}
+
 bool result(const Output& out) {
     Run run(4, [](UserGameData& u) {
         u.setNewSeasonRecord(200);
@@ -506,6 +535,111 @@ bool bosses(const Output& out) {
     return bossSkills(out, Boss::boss_bear, 1.0f, 0.5f) && saved;
 }
 
+// A radar taken in the lobby: the arrow at the screen's edge toward the nearest boss zone.
+bool radar(const Output& out) {
+    Run run(3, [](UserGameData& u) { u.IsSetRader(true); });
+    if (!run) return false;
+    run.gs->Player()->IsInvinc(true);
+    run.engine->input().keyDown(Key::Right);
+    const bool shown = until(
+        *run.engine,
+        [&] {
+            if (run.gs->upgrade->gameObject().activeSelf()) run.gs->upgrade->choose(0);
+            return run.gs->raderArrow->gameObject().activeSelf();
+        },
+        600);
+    run.engine->input().keyUp(Key::Right);
+    if (!expect(shown, "the radar's arrow never showed")) return false;
+    frames(*run.engine, 2);
+    return out.save(*run.engine, "run_radar.png");
+}
+
+// --- The logo and the lobby --------------------------------------------------------------------
+
+// The game from its base scene over a device store of its own in `dir`, offline.
+struct WholeGame {
+    std::filesystem::path dir;
+    std::unique_ptr<Engine> engine;
+    explicit WholeGame(std::filesystem::path folder) : dir(std::move(folder)) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        BaseManager::setStore(KeyValueStore::open((dir / "store.db").string()));
+        engine = std::make_unique<Engine>(makeHeadlessBackend(kWidth, kHeight), EngineOptions{kFrame, 1});
+        registerGameScenes(engine->scenes());
+        engine->scenes().LoadScene(0);
+    }
+    ~WholeGame() {
+        engine->scenes().unloadAll();
+        engine.reset();
+        BaseManager::userGameData.reset();
+        BaseManager::setStore(nullptr);
+        std::filesystem::remove_all(dir);
+    }
+    template <typename T> T* find(const char* name) {
+        GameObject* o = GameObject::Find(name);
+        return o ? o->GetComponent<T>() : nullptr;
+    }
+    // From the logo into the lobby, the pager settled on its lobby page.
+    LobbyScene* lobby() {
+        if (!until(
+                *engine,
+                [&] { return find<LogoScene>("LogoScene") && find<LogoScene>("LogoScene")->loadCompleted(); },
+                20))
+            return nullptr;
+        find<LogoScene>("LogoScene")->StartGame();
+        if (!until(
+                *engine,
+                [&] { return find<LobbyScene>("LobbyScene") && !BaseManager::instance()->converting(); }, 20))
+            return nullptr;
+        frames(*engine, 90);
+        return find<LobbyScene>("LobbyScene");
+    }
+};
+
+std::filesystem::path scratch(const char* job) {
+    return std::filesystem::temp_directory_path() /
+           ("pellora-screens-" + std::string(job) + "-" + std::to_string(::getpid()));
+}
+
+// The team's logo, then the game's logo with the bar full and the press-to-start control.
+bool logoPictures(const Output& out) {
+    WholeGame game(scratch("logo"));
+    frames(*game.engine, 30);
+    if (!out.save(*game.engine, "logo_team.png")) return false;
+    LogoScene* logo = nullptr;
+    if (!expect(until(
+                    *game.engine,
+                    [&] { return (logo = game.find<LogoScene>("LogoScene")) && logo->loadCompleted(); }, 20),
+                "the logo scene never offered the start"))
+        return false;
+    frames(*game.engine, 10);
+    return out.save(*game.engine, "logo_ready.png");
+}
+
+// The lobby's three pages: lobby, snowman, store, each reached by its tab.
+bool lobbyPages(const Output& out) {
+    WholeGame game(scratch("lobby"));
+    LobbyScene* lobby = game.lobby();
+    if (!expect(lobby != nullptr, "the lobby never opened")) return false;
+    if (!out.save(*game.engine, "lobby_main.png")) return false;
+    lobby->pager->TapClick(1);
+    frames(*game.engine, 90);
+    if (!out.save(*game.engine, "lobby_snowman.png")) return false;
+    lobby->pager->TapClick(0);
+    frames(*game.engine, 90);
+    return out.save(*game.engine, "lobby_store.png");
+}
+
+// The optional update notice over the lobby.
+bool lobbyUpdate(const Output& out) {
+    WholeGame game(scratch("update"));
+    LobbyScene* lobby = game.lobby();
+    if (!expect(lobby != nullptr, "the lobby never opened")) return false;
+    lobby->openUpdate("1.2.4");
+    frames(*game.engine, 5);
+    return out.save(*game.engine, "lobby_update.png");
+}
+
 // --- The field's obstacles ---------------------------------------------------------------------
 
 // Lays a fresh piece of land of `type` on the middle tile in place of the one there; `want`
@@ -652,6 +786,11 @@ const std::vector<Job> kJobs = {
     {"run_pause", pause},
     {"run_revival", revival},
     {"run_result", result},
+    {"run_levelup_cards", levelUpCards},
+    {"run_radar", radar},
+    {"logo", logoPictures},
+    {"lobby_pages", lobbyPages},
+    {"lobby_update", lobbyUpdate},
     {"ruin_traps", ruinTraps},
     {"land_seasons", landSeasons},
     {"replay_watched", replayShown},

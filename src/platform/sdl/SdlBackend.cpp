@@ -40,6 +40,15 @@ std::optional<Key> mapKey(SDL_Scancode code) {
         return Key::Return;
     case SDL_SCANCODE_BACKSPACE:
         return Key::Backspace;
+    case SDL_SCANCODE_1:
+    case SDL_SCANCODE_KP_1:
+        return Key::Num1;
+    case SDL_SCANCODE_2:
+    case SDL_SCANCODE_KP_2:
+        return Key::Num2;
+    case SDL_SCANCODE_3:
+    case SDL_SCANCODE_KP_3:
+        return Key::Num3;
     default:
         return std::nullopt;
     }
