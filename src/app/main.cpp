@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "platform/ReadFaults.h"
 #include "platform/Renderer.h"
 #include "platform/Resources.h"
 #include "platform/Settings.h"
@@ -93,7 +94,11 @@ int main(int argc, char** argv) {
     long frames = options->frames > 0 ? options->frames : (options->headless ? 300 : -1);
     engine.run(frames);
 
+    // A headless run is a check of the game's files: a damaged table, recipe, picture or rig fails it.
     int code = 0;
+    if (options->headless)
+        for (const std::string& fault : ReadFaults::all())
+            code = fail(fault);
     if (!options->screenshot.empty()) {
         Renderer* renderer = engine.renderer();
         if (!renderer || !renderer->saveScreenshot(options->screenshot))

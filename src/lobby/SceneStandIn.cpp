@@ -9,10 +9,12 @@
 #include "foundation/loadScene.h"
 #include "foundation/touchManager.h"
 #include "online/OnlineStartUp.h"
+#include "platform/Application.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/ReadFaults.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -23,19 +25,16 @@ void SceneStandIn::Start() {
     if (self == SceneNum::LobbyScene && SoundManager::instance())
         SoundManager::instance()->PlayBGM(BGM::Lobby);
     if (self != SceneNum::LogoScene) return;
-    if (!DataManager::LoadTableData()) {
-        Log::error("the data tables cannot be read; the game cannot start");
-        if (GameObject* status = GameObject::Find("status"))
-            if (auto* text = status->GetComponent<Text>()) text->setText("데이터를 읽을 수 없습니다");
-        asked_ = true;
-        return;
-    }
-    if (WindowManager* windows = WindowManager::instance();
-        windows && windows->LoadWin() && BaseManager::instance()) {
+    WindowManager* windows = WindowManager::instance();
+    if (windows && windows->LoadWin() && BaseManager::instance()) {
         if (loadScene* loading = windows->Win_loading) {
             BaseManager::instance()->SceneLoadStart = [loading] { loading->open(); };
             BaseManager::instance()->SceneLoadComplete = [loading] { loading->close(); };
         }
+    }
+    if (!DataManager::LoadTableData()) {
+        stopOnDamagedFiles();
+        return;
     }
     DataManager::loadCatalogs();
     if (BaseManager::instance()) {
@@ -47,6 +46,11 @@ void SceneStandIn::Start() {
         }
         if (auto* touch = base.GetComponent<touchManager>()) touch->Init();
     }
+    // A damaged picture or sound stops start-up here, before the profile is read or written.
+    if (ReadFaults::any()) {
+        stopOnDamagedFiles();
+        return;
+    }
     BaseManager::userGameData = std::make_unique<UserGameData>();
     // The account and the profile: signed in to the server, or the device profile offline.
     startUp_ = gameObject().AddComponent<OnlineStartUp>();
@@ -54,6 +58,19 @@ void SceneStandIn::Start() {
         if (GameObject* status = GameObject::Find("status"))
             if (auto* text = status->GetComponent<Text>()) text->setText(line);
     };
+}
+
+void SceneStandIn::stopOnDamagedFiles() {
+    const auto faults = ReadFaults::all();
+    Log::error("the game's files are damaged; the game cannot start");
+    std::string message = "게임 파일이 손상되어 시작할 수 없습니다.\n다시 설치해 주세요.";
+    if (!faults.empty()) message += "\n\n" + faults.front();
+    if (faults.size() > 1) message += "\n(+" + std::to_string(faults.size() - 1) + ")";
+    if (GameObject* status = GameObject::Find("status"))
+        if (auto* text = status->GetComponent<Text>()) text->setText("데이터를 읽을 수 없습니다");
+    if (WindowManager* windows = WindowManager::instance())
+        windows->showActMessage(message, [] { Application::Quit(); });
+    asked_ = true;
 }
 
 void SceneStandIn::Update() {

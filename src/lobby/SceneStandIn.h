@@ -30,6 +30,8 @@ public:
     static void build(Scene& scene, SceneNum self, SceneNum next, const std::string& status);
 
 private:
+    // Shows the first damaged file in the message window, whose button quits; start-up goes no further.
+    void stopOnDamagedFiles();
     bool asked_ = false;
     OnlineStartUp* startUp_ = nullptr;
 };

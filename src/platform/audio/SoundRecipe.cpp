@@ -281,7 +281,11 @@ RecipeResult parseSoundRecipe(std::string_view text, const std::string& source) 
     json root;
     try {
         root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
+    } catch (const json::out_of_range& e) {
+        // A number beyond a double (1e309) is refused by the JSON reader itself.
+        r.fail("", fmt::format("a number is out of range ({})", e.what()));
+        return {std::nullopt, r.error()};
+    } catch (const json::exception& e) {
         r.fail("", fmt::format("not valid JSON ({})", e.what()));
         return {std::nullopt, r.error()};
     }

@@ -1,7 +1,7 @@
 // RigLibrary: the name-to-rig cache; see RigLibrary.h.
 #include "RigLibrary.h"
 
-#include "Log.h"
+#include "ReadFaults.h"
 #include "Resources.h"
 #include "SkeletonJson.h"
 
@@ -20,7 +20,7 @@ std::shared_ptr<const SkeletonData> RigLibrary::Load(const std::string& name) {
     auto& rigs = cache();
     if (auto it = rigs.find(name); it != rigs.end()) return it->second;
     SkeletonLoadResult result = readSkeletonFile(Resources::dataDir() + "/rigs/" + name + ".json");
-    if (!result) Log::error("{}", result.error);
+    if (!result) ReadFaults::report(result.error);
     rigs[name] = result.data;
     return result.data;
 }
