@@ -59,7 +59,7 @@ void Log::toFile(const std::string& path) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     try {
-        auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true);
+        auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
         file->set_level(spdlog::level::debug);
         s.logger->sinks().push_back(file);
     } catch (const spdlog::spdlog_ex& e) {

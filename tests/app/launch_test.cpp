@@ -106,4 +106,24 @@ TEST_F(LaunchFixture, TheHeadlessScreenshotOfTheLogoSceneIsWritten) {
     EXPECT_GT(fs::file_size(png), 4000u);
 }
 
+TEST_F(LaunchFixture, AScreenshotOnAFullDiskIsAnError) {
+    Outcome o = runGame("--headless --frames 5 --fixed-dt 0.016 --screenshot /dev/full" + saveDir());
+    EXPECT_EQ(o.code, 1) << o.output;
+    EXPECT_NE(o.output.find("cannot write /dev/full: No space left on device"), std::string::npos)
+        << o.output;
+    EXPECT_NE(o.output.find("cannot write the screenshot /dev/full"), std::string::npos) << o.output;
+}
+
+TEST_F(LaunchFixture, TheDeveloperLogIsKeptAcrossStarts) {
+    ASSERT_EQ(runGame("--headless --frames 2" + saveDir()).code, 0);
+    ASSERT_EQ(runGame("--headless --frames 2" + saveDir()).code, 0);
+    std::ifstream in(dir / "pellora.log");
+    std::string line;
+    int starts = 0;
+    while (std::getline(in, line))
+        if (line.find("Pellora ") != std::string::npos && line.find(" starting") != std::string::npos)
+            ++starts;
+    EXPECT_EQ(starts, 2);
+}
+
 } // namespace
