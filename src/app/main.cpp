@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
     const std::string& saveDir = Application::persistentDataPath();
     if (!fs::is_directory(saveDir, ec)) return fail("save folder " + saveDir + " cannot be made");
     Log::toFile((fs::path(saveDir) / "pellora.log").string());
-    auto store = KeyValueStore::open((fs::path(saveDir) / "store.db").string());
+    auto store =
+        KeyValueStore::openOrSetAside((fs::path(saveDir) / "store.db").string(), BaseManager::storeSetAside);
     if (!store) return fail("the device store in " + saveDir + " cannot be opened");
     BaseManager::setStore(std::move(store));
 

@@ -1,6 +1,8 @@
 // UserGameData: accessors with logic, derived stats and skins, records and the device save.
 #include "foundation/UserGameData.h"
 
+#include "foundation/WindowManager.h"
+
 #include "foundation/BaseManager.h"
 #include "foundation/DataManager.h"
 #include "foundation/gameValues.h"
@@ -66,12 +68,14 @@ bool UserGameData::saveOffLineData(KeyValueStore& store) const {
 }
 
 bool UserGameData::saveOffLineData() const {
+    // The whole profile stays in memory and every save point writes all of it, so a failed save
+    // (a full disk, a locked store) is retried by the next one and nothing is lost meanwhile.
     KeyValueStore* store = BaseManager::store();
-    if (!store) {
-        Log::error("no device store: the profile was not saved");
-        return false;
-    }
-    return saveOffLineData(*store);
+    if (!store) Log::error("no device store: the profile was not saved");
+    if (store && saveOffLineData(*store)) return true;
+    if (WindowManager* windows = WindowManager::instance())
+        windows->showMessage("기록을 저장하지 못했습니다. 다음 저장 때 다시 시도합니다.");
+    return false;
 }
 
 bool UserGameData::loadOffLineData() {

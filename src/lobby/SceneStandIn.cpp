@@ -51,6 +51,13 @@ void SceneStandIn::Start() {
         stopOnDamagedFiles();
         return;
     }
+    // The damaged device store was kept aside at launch: the start-up goes on with the cloud
+    // profile when signed in, else a fresh one, and the player hears why their record may be new.
+    if (!BaseManager::storeSetAside.empty() && windows)
+        windows->showActMessage(
+            "기기의 저장 파일이 손상되어 따로 보관했습니다.\n서버에 저장된 기록이 있으면 그 기록으로, "
+            "없으면 새 기록으로 시작합니다.",
+            [] {});
     BaseManager::userGameData = std::make_unique<UserGameData>();
     // The account and the profile: signed in to the server, or the device profile offline.
     startUp_ = gameObject().AddComponent<OnlineStartUp>();

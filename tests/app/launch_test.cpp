@@ -126,4 +126,24 @@ TEST_F(LaunchFixture, TheDeveloperLogIsKeptAcrossStarts) {
     EXPECT_EQ(starts, 2);
 }
 
+TEST_F(LaunchFixture, ADamagedDeviceStoreIsKeptAsideAndTheGameStartsFresh) {
+    const std::string damaged = "not a store: the bytes a broken disk may leave\n";
+    std::ofstream(dir / "store.db", std::ios::binary) << damaged;
+    Outcome o = runGame("--headless --frames 30 --fixed-dt 0.016" + saveDir());
+    EXPECT_EQ(o.code, 0) << o.output;
+    EXPECT_NE(o.output.find("a fresh store is opened"), std::string::npos) << o.output;
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().rfind("store.db.damaged-", 0) != 0) continue;
+        ++kept;
+        std::ifstream in(entry.path(), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+    }
+    EXPECT_EQ(kept, 1);
+    // The fresh store is a store: the next start opens it as it is.
+    Outcome again = runGame("--headless --frames 5" + saveDir());
+    EXPECT_EQ(again.code, 0) << again.output;
+    EXPECT_EQ(again.output.find("a fresh store is opened"), std::string::npos) << again.output;
+}
+
 } // namespace
