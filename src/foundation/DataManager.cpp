@@ -267,25 +267,30 @@ bool DataManager::LoadTableData(const std::string& tablesFolder) {
             fault(error);
             continue;
         }
-        const Expected expected = expectedOf(table);
-        const bool wasOk = ok;
-        ok = true;
-        for (const auto& row : expected.rows)
-            if (!parsed->hasRow(row)) fault("row \"" + row + "\" is missing");
-        for (const auto& column : expected.columns)
-            if (!parsed->hasColumn(column)) fault("column \"" + column + "\" is missing");
-        for (const TypedColumn& typed : typedColumnsOf(table)) {
-            if (!parsed->hasColumn(typed.column)) continue;
-            for (const auto& row : parsed->rowKeys()) {
-                const std::string why = cellFault(typed.type, *parsed->cell(row, typed.column));
-                if (!why.empty()) fault("row \"" + row + "\", column \"" + typed.column + "\": " + why);
-            }
-        }
-        const bool complete = ok;
-        ok = wasOk && complete;
-        if (complete) tables()[static_cast<std::size_t>(table)] = std::move(*parsed);
+        const auto faults = checkTable(table, *parsed);
+        for (const auto& why : faults)
+            fault(why);
+        if (faults.empty()) tables()[static_cast<std::size_t>(table)] = std::move(*parsed);
     }
     return ok;
+}
+
+std::vector<std::string> DataManager::checkTable(DataTable table, const CsvTable& data) {
+    std::vector<std::string> faults;
+    const Expected expected = expectedOf(table);
+    for (const auto& row : expected.rows)
+        if (!data.hasRow(row)) faults.push_back("row \"" + row + "\" is missing");
+    for (const auto& column : expected.columns)
+        if (!data.hasColumn(column)) faults.push_back("column \"" + column + "\" is missing");
+    for (const TypedColumn& typed : typedColumnsOf(table)) {
+        if (!data.hasColumn(typed.column)) continue;
+        for (const auto& row : data.rowKeys()) {
+            const std::string why = cellFault(typed.type, *data.cell(row, typed.column));
+            if (!why.empty())
+                faults.push_back("row \"" + row + "\", column \"" + typed.column + "\": " + why);
+        }
+    }
+    return faults;
 }
 
 void DataManager::setTable(DataTable table, CsvTable data) {

@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace pellora {
 
@@ -57,6 +58,9 @@ public:
     static bool LoadTableData();
     // The same from another folder (tests, tools).
     static bool LoadTableData(const std::string& tablesFolder);
+    // What keeps `data` from serving as `table`: each missing row or column and each cell of the
+    // wrong type, as a text naming the place and the problem. Empty when the table is whole.
+    static std::vector<std::string> checkTable(DataTable table, const CsvTable& data);
     // Installs a table parsed elsewhere (tests build small fixtures this way).
     static void setTable(DataTable table, CsvTable data);
     static bool isLoaded(DataTable table);

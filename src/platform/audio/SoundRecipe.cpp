@@ -28,7 +28,6 @@ double soundingTime(const Instrument& instrument, const Note& note) {
 
 namespace {
 
-constexpr float kHuge = std::numeric_limits<float>::max();
 constexpr double kMaxMusicSeconds = 60.0;
 
 constexpr std::array<std::string_view, 5> kWaveNames = {"sine", "square", "triangle", "saw", "noise"};
