@@ -15,6 +15,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/ReadFaults.h"
+#include "platform/skeleton/RigLibrary.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -46,7 +47,8 @@ void SceneStandIn::Start() {
         }
         if (auto* touch = base.GetComponent<touchManager>()) touch->Init();
     }
-    // A damaged picture or sound stops start-up here, before the profile is read or written.
+    // A damaged picture, sound or rig stops start-up here, before the profile is read or written.
+    RigLibrary::LoadAll();
     if (ReadFaults::any()) {
         stopOnDamagedFiles();
         return;

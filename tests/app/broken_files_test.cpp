@@ -126,6 +126,12 @@ TEST_F(BrokenFiles, EachStopsTheHeadlessStartNamingTheFaultAndLeavesTheStore) {
              replaceIn(f, "width=\"128\" height=\"128\" viewBox=\"0 0 128 128\"", "fill=\"none\"");
          },
          "att.svg: no size"},
+        {"a rig cut short", "rigs/sample.json",
+         [](const fs::path& f) { writeAll(f, readAll(f).substr(0, 200)); },
+         "sample.json: [json.exception.parse_error.101] parse error at line 8"},
+        {"a rig bone with a misspelt field", "rigs/sample.json",
+         [](const fs::path& f) { replaceIn(f, "{ \"name\": \"root\" }", "{ \"nome\": \"root\" }"); },
+         "sample.json: bones[0]: unknown field \"nome\""},
         {"settings that are not JSON", "settings.json",
          [](const fs::path& f) { writeAll(f, "{\"server_url\": "); }, "settings.json is not valid JSON"},
         {"a setting of the wrong kind", "settings.json",

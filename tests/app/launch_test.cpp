@@ -64,6 +64,13 @@ TEST(LaunchOptionsTest, BadCommandLinesNameTheProblem) {
         {{"--frames"}, "option --frames needs a value"},
         {{"--frames", "ten"}, "--frames needs a whole number of at least 1, not 'ten'"},
         {{"--fixed-dt", "0"}, "--fixed-dt needs seconds between 0 and 1, not '0'"},
+        {{"--fixed-dt", "nan"}, "--fixed-dt needs seconds between 0 and 1, not 'nan'"},
+        {{"--seed", "1e30"}, "--seed needs a whole number of 0 or more, not '1e30'"},
+        {{"--seed", "-1"}, "--seed needs a whole number of 0 or more, not '-1'"},
+        {{"--seed", "18446744073709551616"},
+         "--seed needs a whole number of 0 or more, not '18446744073709551616'"},
+        {{"--frames", "1e3"}, "--frames needs a whole number of at least 1, not '1e3'"},
+        {{"--width", "540.5"}, "--width needs pixels between 64 and 8192, not '540.5'"},
         {{"--width", "10"}, "--width needs pixels between 64 and 8192, not '10'"},
         {{"--screenshot", "a.png"}, "--screenshot needs --headless"},
     };

@@ -5,6 +5,7 @@
 #include "Resources.h"
 #include "SkeletonJson.h"
 
+#include <filesystem>
 #include <unordered_map>
 
 namespace pellora {
@@ -23,6 +24,15 @@ std::shared_ptr<const SkeletonData> RigLibrary::Load(const std::string& name) {
     if (!result) ReadFaults::report(result.error);
     rigs[name] = result.data;
     return result.data;
+}
+
+bool RigLibrary::LoadAll() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    bool ok = true;
+    for (const auto& entry : fs::directory_iterator(fs::path(Resources::dataDir()) / "rigs", ec))
+        if (entry.path().extension() == ".json" && !Load(entry.path().stem().string())) ok = false;
+    return ok;
 }
 
 void RigLibrary::clear() {
