@@ -1,12 +1,17 @@
 # The two commands of the quick start, and a few for developers.
 #   make play | test | bench | screens [BUILD=dir] [JOBS=n]
+#   make test-asan   the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer (in BUILD-asan)
+#   make fuzz        every reader's fuzz target for 10^6 inputs or 20 minutes (clang; scripts/fuzz)
+#   make fuzz-smoke  each fuzz target over its committed corpus and a few seconds (CI)
 # Every command builds in BUILD and uses that same folder, so `make test BUILD=dir` builds and tests dir.
 BUILD ?= $(or $(PELLORA_BUILD_DIR),build)
 JOBS ?= $(or $(PELLORA_JOBS),$(shell nproc 2>/dev/null || echo 2))
 export PELLORA_BUILD_DIR := $(BUILD)
 export PELLORA_JOBS := $(JOBS)
 
-.PHONY: play test setup bench screens format clean
+ASAN_BUILD ?= $(BUILD)-asan
+
+.PHONY: play test test-asan fuzz fuzz-smoke setup bench screens format clean
 
 # Builds only what it starts (the game and the local server), so the first window comes quickly.
 play:
@@ -18,6 +23,20 @@ test: setup
 
 setup:
 	scripts/setup
+
+# Any fault either sanitizer finds stops the program that meets it, so its test fails.
+test-asan:
+	scripts/setup --deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLORA_SANITIZE=ON -DPELLORA_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 1800
+
+fuzz:
+	scripts/fuzz
+
+fuzz-smoke:
+	scripts/fuzz --smoke
 
 bench: setup
 	scripts/bench
