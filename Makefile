@@ -1,8 +1,9 @@
 # The two commands of the quick start, and a few for developers.
-#   make play | test | bench | screens [BUILD=dir] [JOBS=n]
+#   make play | test | bench | screens | fuzz [BUILD=dir] [JOBS=n]
 #   make test-asan   the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer (in BUILD-asan)
-#   make fuzz        every reader's fuzz target for 10^6 inputs or 20 minutes (clang; scripts/fuzz)
-#   make fuzz-smoke  each fuzz target over its committed corpus and a few seconds (CI)
+#   make fuzz        the server's request target, then every game reader's target, for FUZZ_RUNS inputs
+#                    (a reader's target stops at 20 minutes too; scripts/fuzz)
+#   make fuzz-smoke  each game reader's target over its committed corpus and a few seconds (CI)
 # Every command builds in BUILD and uses that same folder, so `make test BUILD=dir` builds and tests dir.
 BUILD ?= $(or $(PELLORA_BUILD_DIR),build)
 JOBS ?= $(or $(PELLORA_JOBS),$(shell nproc 2>/dev/null || echo 2))
@@ -32,9 +33,6 @@ test-asan:
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 1800
 
-fuzz:
-	scripts/fuzz
-
 fuzz-smoke:
 	scripts/fuzz --smoke
 
@@ -44,6 +42,14 @@ bench: setup
 # Draws docs/screens again (scripts/screens).
 screens:
 	scripts/screens
+
+# The server's request fuzz target and the game readers' targets under libFuzzer for FUZZ_RUNS
+# inputs each, in one clang build (build-fuzz); the server's script installs clang when missing.
+FUZZ_RUNS ?= 1000000
+fuzz:
+	scripts/setup --deps
+	server/fuzz/run-fuzz.sh build-fuzz $(FUZZ_RUNS)
+	FUZZ_RUNS=$(FUZZ_RUNS) PELLORA_FUZZ_BUILD=build-fuzz scripts/fuzz
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -5,7 +5,9 @@
 // concurrent clients and the latency each client saw. The game mix sends, in turn, a score record,
 // the top-28 list, the own rank and an access event, each from that thread's own account, against
 // a board pre-filled with --populate accounts. The static mode fetches one URL (the nginx
-// reference). Runs are bounded by --duration and by --max-requests per connection.
+// reference). The signin mode signs in a new device with every request (a sign-in flood, to run
+// beside a game-mix run). Runs are bounded by --duration and by --max-requests per connection. --port takes a
+// comma-separated list to spread the connections over several server instances.
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -25,11 +27,11 @@ using Clock = std::chrono::steady_clock;
 
 struct Options {
     std::string host = "127.0.0.1";
-    int port = 8080;
+    std::vector<int> ports{8080}; // connections take them in turn (several server instances)
     int connections = 64;
     double duration = 10;
     long maxRequests = 1'000'000;
-    std::string mode = "game"; // game | static
+    std::string mode = "game"; // game | static | signin
     std::string path = "/top.json";
     std::string board = "Pellora-RANK-A01270B3-7AFED569";
     int populate = 1000;
@@ -70,7 +72,7 @@ void populate(const Options& o) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 16; ++t)
         threads.emplace_back([&, t] {
-            httplib::Client c(o.host, o.port);
+            httplib::Client c(o.host, o.ports[0]);
             c.set_keep_alive(true);
             c.set_tcp_nodelay(true);
             std::mt19937 rng(static_cast<unsigned>(t));
@@ -97,9 +99,14 @@ bool parse(int argc, char** argv, Options& o) {
         std::string k = argv[i], v = argv[i + 1];
         if (k == "--host")
             o.host = v;
-        else if (k == "--port")
-            o.port = std::stoi(v);
-        else if (k == "--connections")
+        else if (k == "--port") {
+            o.ports.clear();
+            for (std::size_t at = 0; at <= v.size();) {
+                auto comma = v.find(',', at);
+                o.ports.push_back(std::stoi(v.substr(at, comma - at)));
+                at = comma == std::string::npos ? v.size() + 1 : comma + 1;
+            }
+        } else if (k == "--connections")
             o.connections = std::stoi(v);
         else if (k == "--duration")
             o.duration = std::stod(v);
@@ -118,7 +125,7 @@ bool parse(int argc, char** argv, Options& o) {
         else
             return false;
     }
-    return (argc % 2) == 1 && (o.mode == "game" || o.mode == "static");
+    return (argc % 2) == 1 && (o.mode == "game" || o.mode == "static" || o.mode == "signin");
 }
 
 } // namespace
@@ -127,8 +134,8 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: pellora-loadgen [--host H] [--port N] [--connections N] [--duration SEC] "
-                     "[--max-requests N] [--mode game|static] [--path URL_PATH] [--board CODE] "
+                     "usage: pellora-loadgen [--host H] [--port N[,N...]] [--connections N] [--duration SEC] "
+                     "[--max-requests N] [--mode game|static|signin] [--path URL_PATH] [--board CODE] "
                      "[--populate N] [--dump-top FILE]\n");
         return 2;
     }
@@ -140,13 +147,13 @@ int main(int argc, char** argv) {
         std::vector<std::thread> threads;
         for (int i = 0; i < o.connections; ++i)
             threads.emplace_back([&, i] {
-                httplib::Client c(o.host, o.port);
+                httplib::Client c(o.host, o.ports[static_cast<std::size_t>(i) % o.ports.size()]);
                 accounts[static_cast<std::size_t>(i)] = signIn(c, "loadgen-" + std::to_string(i));
             });
         for (auto& t : threads)
             t.join();
         if (!o.dumpTop.empty()) {
-            httplib::Client c(o.host, o.port);
+            httplib::Client c(o.host, o.ports[0]);
             auto r = c.Get("/v1/leaderboards/" + o.board + "?limit=28", bearer(accounts[0].token));
             if (r) std::ofstream(o.dumpTop) << r->body;
         }
@@ -160,7 +167,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < o.connections; ++i)
         threads.emplace_back([&, i] {
             auto idx = static_cast<std::size_t>(i);
-            httplib::Client c(o.host, o.port);
+            httplib::Client c(o.host, o.ports[idx % o.ports.size()]);
             c.set_keep_alive(true);
             c.set_tcp_nodelay(true);
             c.set_read_timeout(30);
@@ -176,6 +183,13 @@ int main(int argc, char** argv) {
                 httplib::Result r{nullptr, httplib::Error::Unknown};
                 if (o.mode == "static") {
                     r = c.Get(o.path);
+                } else if (o.mode == "signin") {
+                    std::string device = "flood-" + std::to_string(i) + "-" + std::to_string(n);
+                    r = c.Post(
+                        "/v1/auth/signin",
+                        nlohmann::json{{"device_id", device}, {"device_secret", "flood-secret-" + device}}
+                            .dump(),
+                        "application/json");
                 } else {
                     switch ((n + i) % 4) {
                     case 0:

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Load benchmark of pellora-server: the game mix (score record, top-28 list, own rank, access
-# event) at 64 connections against SQLite and PostgreSQL, and nginx serving a static JSON file of
-# the size of a top-28 reply as the reference. Everything listens on 127.0.0.1 only and is stopped
-# by its process id when the script ends.
+# event) at 64 connections against one server on SQLite and two servers on one PostgreSQL (the
+# connections alternate between them), and nginx serving a static JSON file of the size of a
+# top-28 reply as the reference. Everything listens on 127.0.0.1 only and is stopped by its
+# process id when the script ends. nginx is installed (Debian package) when it is missing.
 #
 #   server/bench/run-load.sh BUILD_SERVER_DIR [DURATION_SEC] [CONNECTIONS]
 #
@@ -22,13 +23,27 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A loopback port nothing listens on.
+# A loopback port nothing listens on, below the range the kernel hands out to outgoing connections.
 free_port() {
     local p
     while :; do
-        p=$((20000 + RANDOM % 40000))
+        p=$((10000 + RANDOM % 20000))
         (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null || { echo "$p"; return; }
     done
+}
+
+# The port a pellora-server started with --port 0 names on its first line.
+listening_port() {
+    for _ in $(seq 1 200); do
+        if grep -q "listening on" "$1" 2>/dev/null; then
+            sed -n 's/.*listening on [^ ]*:\([0-9]*\) .*/\1/p' "$1" | head -1
+            return 0
+        fi
+        sleep 0.05
+    done
+    cat "$1" >&2
+    echo "the server did not start" >&2
+    exit 1
 }
 
 wait_port() {
@@ -40,24 +55,37 @@ wait_port() {
     return 1
 }
 
-# The sign-in hash is a setting; filling the board with accounts need not pay for it.
-echo '{"kdf_iterations": 1000}' >"$work/settings.json"
+if ! command -v nginx >/dev/null; then
+    sudo=()
+    [[ $(id -u) == 0 ]] || sudo=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends nginx >/dev/null
+fi
 
-run_server() { # $1 = label, $2 = --db value
-    local port pid
-    port=$(free_port)
-    "$bin/pellora-server" --settings "$work/settings.json" --db "$2" --port "$port" >"$work/$1.log" 2>&1 &
-    pid=$!
-    pids+=("$pid")
-    wait_port "$port"
-    echo "== pellora-server, $1, $connections connections, ${duration}s"
-    "$bin/pellora-loadgen" --port "$port" --connections "$connections" --duration "$duration" \
+# The sign-in hash is a setting; filling the board with accounts need not pay for it. The load
+# generator is one address whose 64 accounts each send a score every fourth request, far past
+# what a player sends, so the rate limits are off here.
+echo '{"kdf_iterations": 1000, "signin_per_sec": 0, "writes_per_sec": 0}' >"$work/settings.json"
+
+run_server() { # $1 = label, $2 = --db value, $3 = number of instances
+    local ports=() started=() port pid i
+    for ((i = 0; i < ${3:-1}; i++)); do
+        "$bin/pellora-server" --settings "$work/settings.json" --db "$2" --port 0 >"$work/$1-$i.log" 2>&1 &
+        pid=$!
+        pids+=("$pid")
+        started+=("$pid")
+        port=$(listening_port "$work/$1-$i.log")
+        ports+=("$port")
+    done
+    local list
+    list=$(IFS=,; echo "${ports[*]}")
+    echo "== pellora-server, $1, ${#ports[@]} instance(s), $connections connections, ${duration}s"
+    "$bin/pellora-loadgen" --port "$list" --connections "$connections" --duration "$duration" \
         --populate 1000 --dump-top "$work/top.json" || echo "(the run above had errors)"
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
+    for pid in "${started[@]}"; do kill "$pid"; done
+    for pid in "${started[@]}"; do wait "$pid" 2>/dev/null || true; done
 }
 
-run_server sqlite "$work/bench.db"
+run_server sqlite "$work/bench.db" 1
 
 # PostgreSQL: a throwaway cluster on loopback (run as nobody when we are root).
 runas=""
@@ -75,7 +103,7 @@ if [[ -n "$pgbin" && -x "$pgbin/initdb" ]]; then
     ${runas} "$pgbin/initdb" --no-sync -A trust -U pellora -E UTF8 --no-locale -D "$pgdata" >/dev/null
     ${runas} "$pgbin/pg_ctl" -D "$pgdata" -l "$pgdir/log" -w \
         -o "-c listen_addresses=127.0.0.1 -p $pgport -k $pgdir -c max_connections=200" start >/dev/null
-    run_server postgresql "postgresql://pellora@127.0.0.1:$pgport/postgres"
+    run_server postgresql "postgresql://pellora@127.0.0.1:$pgport/postgres" 2
 else
     echo "== PostgreSQL binaries not found: the PostgreSQL run is left out" >&2
 fi
@@ -112,3 +140,23 @@ echo "== nginx, static $(stat -c %s "$work/top.json")-byte JSON, $connections co
 "$bin/pellora-loadgen" --port "$nport" --mode static --path /top.json --connections "$connections" --duration "$duration" ||
     echo "(the run above had errors)"
 echo "== machine: $(nproc) cores, $(uname -r)"
+
+# A sign-in flood beside signed-in players: one SQLite server with the default key-derivation cost,
+# the game mix alone, then the game mix again while 64 more connections sign in new devices.
+echo '{"signin_per_sec": 0, "writes_per_sec": 0}' >"$work/flood.json"
+"$bin/pellora-server" --settings "$work/flood.json" --db "$work/flood.db" --port 0 >"$work/flood.log" 2>&1 &
+pids+=("$!")
+floodport=$(listening_port "$work/flood.log")
+echo "== pellora-server, sqlite, default key derivation: game mix alone, $connections connections, ${duration}s"
+"$bin/pellora-loadgen" --port "$floodport" --connections "$connections" --duration "$duration" --populate 0 ||
+    echo "(the run above had errors)"
+echo "== the same game mix while $connections connections sign in new devices"
+"$bin/pellora-loadgen" --port "$floodport" --mode signin --connections "$connections" --duration "$((duration + 4))" \
+    >"$work/flood-signin.json" &
+floodgen=$!
+sleep 2
+"$bin/pellora-loadgen" --port "$floodport" --connections "$connections" --duration "$duration" --populate 0 ||
+    echo "(the run above had errors)"
+wait "$floodgen" || true
+echo "== the sign-in flood itself"
+cat "$work/flood-signin.json"

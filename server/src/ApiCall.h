@@ -6,7 +6,8 @@
 // always raised before the store is asked to write, so a refused request changes nothing.
 #pragma once
 
-#include <httplib.h>
+#include "HttpRequest.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -29,9 +30,9 @@ private:
 };
 
 struct ApiCall {
-    explicit ApiCall(const httplib::Request& r) : req(r) {}
+    explicit ApiCall(const HttpRequest& r) : req(r) {}
 
-    const httplib::Request& req;
+    const HttpRequest& req;
     std::string uid;     // the signed-in account (player routes)
     nlohmann::json body; // parsed body; null when the request had none
     bool hasBody = false;

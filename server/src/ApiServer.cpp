@@ -1,11 +1,14 @@
-// ApiServer: the request wrapper, authentication and sign-in (see ApiServer.h).
+// ApiServer: routing, the request wrapper, authentication and sign-in (see ApiServer.h).
 #include "ApiServer.h"
 
 #include "Crypto.h"
+#include "JsonInput.h"
 #include "Limits.h"
 #include "SqlConnection.h"
 #include "Validation.h"
 
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <chrono>
@@ -14,30 +17,57 @@ namespace pellora::server {
 
 namespace {
 
-const char* kJson = "application/json";
-
-void sendJson(httplib::Response& res, int status, const nlohmann::json& body) {
-    res.status = status;
-    res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kJson);
+HttpReply jsonReply(int status, const nlohmann::json& body) {
+    HttpReply reply;
+    reply.status = status;
+    reply.body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return reply;
 }
 
-// Error replies for refusals made before a handler ran (no route, body too large, ...).
-void fillHttplibError(const httplib::Request&, httplib::Response& res) {
-    if (!res.body.empty()) return;
-    switch (res.status) {
-    case 404:
-        sendJson(res, 404, errorBody("unknown_path", "no such endpoint"));
-        break;
-    case 413:
-        sendJson(res, 413, errorBody("body_too_large", "the request body is too large"));
-        break;
-    case 400:
-        sendJson(res, 400, errorBody("bad_request", "the request could not be read"));
-        break;
-    default:
-        sendJson(res, res.status, errorBody("http_error", "the request was refused"));
-        break;
-    }
+HttpReply errorReply(int status, const std::string& code, const std::string& message) {
+    return jsonReply(status, errorBody(code, message));
+}
+
+HttpReply rateLimited(std::int64_t retryAfterSec, const std::string& what) {
+    HttpReply reply = errorReply(
+        429, "rate_limited", "too many " + what + "; retry after " + std::to_string(retryAfterSec) + " s");
+    reply.headers.emplace_back("Retry-After", std::to_string(retryAfterSec));
+    return reply;
+}
+
+HttpLimits httpLimits(const Settings& s) {
+    HttpLimits l;
+    l.bodyBytes = limits::kBodyBytes;
+    l.headBytes = limits::kHeadBytes;
+    l.targetBytes = limits::kTargetBytes;
+    l.idleTimeoutSec = s.idleTimeoutSec;
+    l.headTimeoutSec = s.headTimeoutSec;
+    l.bodyTimeoutSec = s.bodyTimeoutSec;
+    l.ioThreads = s.ioThreads;
+    l.maxConnections = static_cast<std::size_t>(s.maxConnections);
+    return l;
+}
+
+std::shared_ptr<spdlog::logger> openAccessLog(const std::string& where) {
+    if (where.empty()) return nullptr;
+    std::shared_ptr<spdlog::sinks::sink> sink;
+    if (where == "-")
+        sink = std::make_shared<spdlog::sinks::stdout_sink_mt>();
+    else
+        sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(where);
+    auto log = std::make_shared<spdlog::logger>("access", sink);
+    log->set_pattern("%Y-%m-%dT%H:%M:%S.%eZ %v", spdlog::pattern_time_type::utc);
+    log->flush_on(spdlog::level::info);
+    return log;
+}
+
+// The bearer token of a request, or empty when the header has none of the right form.
+std::string bearerToken(const HttpRequest& req) {
+    const std::string header = req.get_header_value("Authorization");
+    // The scheme name is case-insensitive (RFC 9110, 11.1).
+    if (header.size() < 7 || !equalsIgnoringCase(std::string_view(header).substr(0, 7), "bearer ")) return {};
+    std::string token = header.substr(7);
+    return token.size() == 64 && isToken(token, 64) ? token : std::string();
 }
 
 } // namespace
@@ -52,18 +82,16 @@ nlohmann::json errorBody(const std::string& code, const std::string& message) {
 }
 
 ApiServer::ApiServer(Store& store, Settings settings, MicrosClock clock)
-    : store_(store), settings_(std::move(settings)), clock_(std::move(clock)) {
+    : store_(store), settings_(std::move(settings)), clock_(std::move(clock)),
+      signinLimit_(settings_.signinPerSec, settings_.signinBurst),
+      writeLimit_(settings_.writesPerSec, settings_.writesBurst),
+      accessLog_(openAccessLog(settings_.accessLog)),
+      http_(
+          httpLimits(settings_),
+          [this](HttpRequest&& req, ReplySender send) { dispatch(std::move(req), send); }, errorReply),
+      workers_(std::make_unique<WorkerPool>(settings_.threads)),
+      signinWorkers_(std::make_unique<WorkerPool>(settings_.kdfThreads)) {
     if (!settings_.adminKey.empty()) adminKeyDigest_ = sha256Hex(settings_.adminKey);
-    const auto threads = static_cast<std::size_t>(settings_.threads);
-    http_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    http_.set_payload_max_length(limits::kBodyBytes);
-    http_.set_keep_alive_max_count(100'000);
-    http_.set_keep_alive_timeout(10);
-    http_.set_tcp_nodelay(true);
-    http_.set_error_handler(fillHttplibError);
-    http_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        sendJson(res, 500, errorBody("internal", "the server failed to handle the request"));
-    });
     addAuthRoutes();
     addGameRoutes();
     addMailRoutes();
@@ -73,14 +101,18 @@ ApiServer::ApiServer(Store& store, Settings settings, MicrosClock clock)
     addConsoleAssets();
 }
 
+ApiServer::~ApiServer() {
+    http_.stop();
+    signinWorkers_.reset();
+    workers_.reset();
+}
+
 int ApiServer::bind(const std::string& host, int port) {
-    int bound = port == 0 ? http_.bind_to_any_port(host) : (http_.bind_to_port(host, port) ? port : -1);
-    if (bound > 0) http_.widenBacklog(1024);
-    return bound;
+    return http_.bind(host, port);
 }
 
 bool ApiServer::serve() {
-    return http_.listen_after_bind();
+    return http_.serve();
 }
 
 void ApiServer::stop() {
@@ -88,60 +120,140 @@ void ApiServer::stop() {
 }
 
 void ApiServer::route(const std::string& method, const std::string& pattern, Caller caller, Handler handler) {
-    handler = counted(pattern, caller, std::move(handler));
-    auto h = [this, caller, handler = std::move(handler)](
-                 const httplib::Request& req, httplib::Response& res) { handle(req, res, caller, handler); };
-    if (method == "GET")
-        http_.Get(pattern, h);
-    else if (method == "POST")
-        http_.Post(pattern, h);
-    else if (method == "PUT")
-        http_.Put(pattern, h);
-    else if (method == "DELETE")
-        http_.Delete(pattern, h);
+    routeOn(Lane::Workers, method, pattern, caller, std::move(handler));
 }
 
-void ApiServer::handle(const httplib::Request& req, httplib::Response& res, Caller caller,
-                       const Handler& handler) {
+void ApiServer::routeOn(Lane lane, const std::string& method, const std::string& pattern, Caller caller,
+                        Handler handler) {
+    static const std::regex group(R"(\([^)]*\))");
+    std::string prefix = pattern.substr(0, pattern.find_first_of("([.*+?\\^$|{"));
+    handler = counted(pattern, caller, std::move(handler));
+    routes_.push_back(Route{method, std::regex(pattern), std::regex_replace(pattern, group, "*"),
+                            std::move(prefix), caller, lane, std::move(handler), nullptr});
+}
+
+void ApiServer::rawRoute(const std::string& method, const std::string& pattern, RawHandler handler) {
+    std::string prefix = pattern.substr(0, pattern.find_first_of("([.*+?\\^$|{"));
+    routes_.push_back(Route{method, std::regex(pattern), pattern, std::move(prefix), Caller::Anyone,
+                            Lane::IoThread, nullptr, std::move(handler)});
+}
+
+// ---- Dispatch and the request wrapper ----------------------------------------------------------
+
+void ApiServer::dispatch(HttpRequest&& incoming, ReplySender send) {
+    const std::int64_t start = systemMicros();
+    // The route's match groups point into the request's path, so the request stays where it is.
+    auto req = std::make_shared<HttpRequest>(std::move(incoming));
+    const Route* found = nullptr;
+    for (const auto& r : routes_)
+        if (r.method == req->method && req->path.starts_with(r.prefix) &&
+            std::regex_match(req->path, req->matches, r.pattern)) {
+            found = &r;
+            break;
+        }
+    if (!found) {
+        logAccess(*req, "-", "", 404, start);
+        return send(errorReply(404, "unknown_path", "no such endpoint"));
+    }
+    bool fromMemory = found->lane == Lane::IoThread &&
+                      (found->caller != Caller::Player || tokenCached(*req, clock_() / 1'000'000));
+    if (fromMemory) {
+        std::string account;
+        HttpReply reply = handle(*req, *found, account);
+        logAccess(*req, found->name, account, reply.status, start);
+        return send(std::move(reply));
+    }
+    if (found->lane == Lane::SignIn) {
+        if (auto wait = signinLimit_.take(req->remote_addr, clock_())) {
+            logAccess(*req, found->name, "", 429, start);
+            return send(rateLimited(wait, "sign-ins from this address"));
+        }
+    }
+    WorkerPool& pool = found->lane == Lane::SignIn ? *signinWorkers_ : *workers_;
+    if (pool.queued() >= static_cast<std::size_t>(settings_.maxQueued)) {
+        logAccess(*req, found->name, "", 503, start);
+        HttpReply busy = errorReply(503, "server_busy", "the server is busy; retry in a moment");
+        busy.headers.emplace_back("Retry-After", "1");
+        return send(std::move(busy));
+    }
+    auto job = [this, req, found, send = std::move(send), start] {
+        std::string account;
+        HttpReply reply = handle(*req, *found, account);
+        logAccess(*req, found->name, account, reply.status, start);
+        send(std::move(reply));
+    };
+    pool.submit(std::move(job));
+}
+
+HttpReply ApiServer::handle(HttpRequest& req, const Route& route, std::string& account) {
+    if (route.raw) return route.raw(req);
     ApiCall call(req);
     call.nowMicros = clock_();
     try {
-        if (caller == Caller::Player) call.uid = authenticatePlayer(req, call.now());
-        if (caller == Caller::Admin) authenticateAdmin(req);
+        if (route.caller == Caller::Player) {
+            call.uid = authenticatePlayer(req, call.now());
+            account = call.uid;
+            if (req.method != "GET")
+                if (auto wait = writeLimit_.take(call.uid, call.nowMicros))
+                    return rateLimited(wait, "writes from this account");
+        }
+        if (route.caller == Caller::Admin) authenticateAdmin(req);
         if (!req.body.empty()) {
-            call.body = nlohmann::json::parse(req.body, nullptr, false);
-            if (call.body.is_discarded()) badRequest("malformed_json", "the body is not valid JSON");
+            switch (parseJsonBody(req.body, call.body)) {
+            case BodyFault::None:
+                break;
+            case BodyFault::Encoding:
+                badRequest("invalid_encoding", "the body holds a NUL byte or is not valid UTF-8");
+            case BodyFault::TooDeep:
+                badRequest("nesting_too_deep", "the body nests arrays and objects deeper than " +
+                                                   std::to_string(limits::kJsonDepth) + " levels");
+            case BodyFault::Malformed:
+                badRequest("malformed_json", "the body is not valid JSON");
+            }
             call.hasBody = true;
         }
-        nlohmann::json reply = handler(call);
-        sendJson(res, call.status, reply);
+        nlohmann::json reply = route.handler(call);
+        return jsonReply(call.status, reply);
     } catch (const ApiError& e) {
-        sendJson(res, e.status(), errorBody(e.code(), e.what()));
+        return errorReply(e.status(), e.code(), e.what());
     } catch (const SqlError& e) {
-        spdlog::error("storage failure on {} {}: {}", req.method, req.path, e.what());
-        sendJson(res, 503, errorBody("storage_unavailable", "the storage failed; nothing was changed"));
+        spdlog::error("storage failure on {} {}: {}", req.method, route.name, e.what());
+        return errorReply(503, "storage_unavailable", "the storage failed; nothing was changed");
     } catch (const std::exception& e) {
-        spdlog::error("failure on {} {}: {}", req.method, req.path, e.what());
-        sendJson(res, 500, errorBody("internal", "the server failed to handle the request"));
+        spdlog::error("failure on {} {}: {}", req.method, route.name, e.what());
+        return errorReply(500, "internal", "the server failed to handle the request");
     }
 }
 
-std::string ApiServer::authenticatePlayer(const httplib::Request& req, std::int64_t now) {
-    const std::string header = req.get_header_value("Authorization");
-    const std::string prefix = "Bearer ";
-    if (header.empty()) throw ApiError(401, "token_missing", "an Authorization: Bearer token is required");
-    if (header.rfind(prefix, 0) != 0) throw ApiError(401, "token_invalid", "the token is not valid");
-    const std::string token = header.substr(prefix.size());
-    if (token.size() != 64 || !isToken(token, 64))
-        throw ApiError(401, "token_invalid", "the token is not valid");
-    auto found = store_.findToken(sha256Hex(token), now);
+void ApiServer::logAccess(const HttpRequest& req, const std::string& route, const std::string& account,
+                          int status, std::int64_t startMicros) const {
+    if (!accessLog_) return;
+    accessLog_->info("{} {} {} {} {} {}us", req.remote_addr.empty() ? "-" : req.remote_addr,
+                     account.empty() ? "-" : account, req.method, route, status,
+                     systemMicros() - startMicros);
+}
+
+bool ApiServer::tokenCached(const HttpRequest& req, std::int64_t now) {
+    std::string token = bearerToken(req);
+    return !token.empty() && tokens_.find(sha256Hex(token), now).has_value();
+}
+
+std::string ApiServer::authenticatePlayer(const HttpRequest& req, std::int64_t now) {
+    if (req.get_header_value("Authorization").empty())
+        throw ApiError(401, "token_missing", "an Authorization: Bearer token is required");
+    const std::string token = bearerToken(req);
+    if (token.empty()) throw ApiError(401, "token_invalid", "the token is not valid");
+    const std::string hash = sha256Hex(token);
+    if (auto uid = tokens_.find(hash, now)) return *uid;
+    auto found = store_.findToken(hash, now);
     if (found.state == TokenState::Expired)
         throw ApiError(401, "token_expired", "the token has expired; sign in again");
     if (found.state != TokenState::Valid) throw ApiError(401, "token_invalid", "the token is not valid");
+    tokens_.add(hash, found.uid, found.expiresAt);
     return found.uid;
 }
 
-void ApiServer::authenticateAdmin(const httplib::Request& req) const {
+void ApiServer::authenticateAdmin(const HttpRequest& req) const {
     if (adminKeyDigest_.empty())
         throw ApiError(403, "admin_disabled", "no admin key is configured on this server");
     const std::string key = req.get_header_value("X-Admin-Key");
@@ -152,9 +264,11 @@ void ApiServer::authenticateAdmin(const httplib::Request& req) const {
 // ---- Sign-in and health ------------------------------------------------------------------------
 
 void ApiServer::addAuthRoutes() {
-    route("GET", "/v1/health", Caller::Anyone, [](ApiCall&) { return nlohmann::json{{"status", "ok"}}; });
+    routeOn(Lane::IoThread, "GET", "/v1/health", Caller::Anyone, [](ApiCall&) {
+        return nlohmann::json{{"status", "ok"}};
+    });
 
-    route("POST", "/v1/auth/signin", Caller::Anyone, [this](ApiCall& call) {
+    routeOn(Lane::SignIn, "POST", "/v1/auth/signin", Caller::Anyone, [this](ApiCall& call) {
         std::string deviceId = call.text("device_id", limits::kDeviceIdMax);
         std::string secret = call.text("device_secret", limits::kDeviceSecretMax);
         if (deviceId.size() < limits::kDeviceIdMin || !isToken(deviceId, limits::kDeviceIdMax))

@@ -1,27 +1,39 @@
-// ApiServer: the HTTP/JSON API under /v1 (docs/api.md), served by cpp-httplib.
+// ApiServer: the HTTP/JSON API under /v1 (docs/api.md), over the event-driven HttpServer.
 //
 // Every route goes through one wrapper that checks who is calling (a player's bearer token, the
-// operator's admin key, or nobody for sign-in and health), parses the JSON body, runs the handler
-// and turns its result or its ApiError into a JSON reply. Unknown paths, over-long bodies and
-// other refusals made by httplib itself are rewritten into the same error form. Handlers are
-// grouped by topic in GameRoutes, MailRoutes, RecordRoutes and AdminRoutes.
+// operator's admin key, or nobody for sign-in and health), applies the rate limits, parses the
+// JSON body, runs the handler and turns its result or its ApiError into a JSON reply. Unknown
+// paths and the refusals of the HTTP layer get the same error form. Handlers are grouped by topic
+// in GameRoutes, MailRoutes, RecordRoutes and AdminRoutes.
 //
-// httplib serves each keep-alive connection on one worker thread for as long as it stays open,
-// so the worker count (Settings::threads) is the number of clients served at once; the database
-// pool is sized separately.
+// Where a request runs: the I/O threads parse it, answer the health probe themselves (so it stays
+// fast whatever the workers are doing) and refuse a sign-in over its address's rate; everything
+// else runs on the request workers (Settings::threads), and sign-in on workers of its own
+// (Settings::kdfThreads), since its key derivation is CPU work that must not delay signed-in
+// players. Routes answered from memory (the leaderboard reads) run on the I/O threads too, as long
+// as their token is in the token cache; one that is not goes to the workers, so an I/O thread
+// never waits on the database. Idle connections hold no thread at all. One access-log line is
+// written per request.
 #pragma once
 
 #include "ApiCall.h"
+#include "HttpServer.h"
+#include "RateLimiter.h"
 #include "RequestStats.h"
 #include "Settings.h"
 #include "Store.h"
-
-#include <httplib.h>
-
-#include <sys/socket.h>
+#include "TokenCache.h"
+#include "WorkerPool.h"
 
 #include <functional>
+#include <memory>
+#include <regex>
 #include <string>
+#include <vector>
+
+namespace spdlog {
+class logger;
+}
 
 namespace pellora::server {
 
@@ -32,6 +44,7 @@ std::int64_t systemMicros();
 class ApiServer {
 public:
     ApiServer(Store& store, Settings settings, MicrosClock clock = systemMicros);
+    ~ApiServer();
     ApiServer(const ApiServer&) = delete;
     ApiServer& operator=(const ApiServer&) = delete;
 
@@ -44,11 +57,39 @@ public:
 private:
     enum class Caller { Anyone, Player, Admin };
     using Handler = std::function<nlohmann::json(ApiCall&)>;
+    // A reply that is not JSON (the console's files), formed whole from the request; no caller check.
+    using RawHandler = std::function<HttpReply(const HttpRequest&)>;
+    // Where a route's handler runs (see the header comment).
+    enum class Lane { IoThread, Workers, SignIn };
+
+    struct Route {
+        std::string method;
+        std::regex pattern;
+        std::string name;   // the pattern with its groups shown as "*", for the access log
+        std::string prefix; // the pattern's literal start: most routes are ruled out by it alone
+        Caller caller;
+        Lane lane;
+        Handler handler;
+        RawHandler raw; // set instead of `handler` for a raw route
+    };
 
     void route(const std::string& method, const std::string& pattern, Caller caller, Handler handler);
-    void handle(const httplib::Request& req, httplib::Response& res, Caller caller, const Handler& handler);
-    std::string authenticatePlayer(const httplib::Request& req, std::int64_t now);
-    void authenticateAdmin(const httplib::Request& req) const;
+    void routeOn(Lane lane, const std::string& method, const std::string& pattern, Caller caller,
+                 Handler handler);
+    // A raw route, answered on the I/O threads: its handler must not block.
+    void rawRoute(const std::string& method, const std::string& pattern, RawHandler handler);
+
+    // On an I/O thread: finds the route and sends the request to its lane.
+    void dispatch(HttpRequest&& req, ReplySender send);
+    // Runs one request through authentication, limits, body parsing and its handler.
+    HttpReply handle(HttpRequest& req, const Route& route, std::string& account);
+    void logAccess(const HttpRequest& req, const std::string& route, const std::string& account, int status,
+                   std::int64_t startMicros) const;
+
+    std::string authenticatePlayer(const HttpRequest& req, std::int64_t now);
+    // True when the request's token is in the cache, so checking it needs no database.
+    bool tokenCached(const HttpRequest& req, std::int64_t now);
+    void authenticateAdmin(const HttpRequest& req) const;
 
     void addAuthRoutes();
     void addGameRoutes();
@@ -60,19 +101,20 @@ private:
     // Counts the game's requests and their errors for the console's overview.
     Handler counted(const std::string& pattern, Caller caller, Handler handler);
 
-    // httplib's library build listens with a backlog of 5, which drops connections when many
-    // clients connect at once; Linux lets a listening socket's backlog be raised by listening again.
-    class HttpServer : public httplib::Server {
-    public:
-        void widenBacklog(int backlog) { ::listen(svr_sock_, backlog); }
-    };
-
     Store& store_;
     Settings settings_;
     MicrosClock clock_;
     std::string adminKeyDigest_;
+    std::vector<Route> routes_;
+    RateLimiter signinLimit_;
+    RateLimiter writeLimit_;
+    TokenCache tokens_;
+    std::shared_ptr<spdlog::logger> accessLog_;
     HttpServer http_;
     RequestStats stats_{systemMicros() / 1'000'000};
+    // Declared last so they are joined first: their jobs reply through http_.
+    std::unique_ptr<WorkerPool> workers_;
+    std::unique_ptr<WorkerPool> signinWorkers_;
 };
 
 // The fields of a new mailbox entry ("item_code", "item_count", "message", "expire_sec").

@@ -1,7 +1,7 @@
 // ConsoleAssets: serves the operator console's files (ConsoleFiles.h) at /console.
 //
-// These are the server's only replies that are not JSON, so they are registered with the HTTP
-// layer directly rather than through route(). The console is refused as a whole (403) when the
+// These are the server's only replies that are not JSON, so they are registered as raw routes
+// rather than through route(). The console is refused as a whole (403) when the
 // server has no admin key, since every page of it would only fail. Each file goes out with a
 // Content-Security-Policy that lets the page run its own scripts and styles and nothing else
 // (no inline script, no other origin, no framing), so player text that reached the page as
@@ -33,28 +33,32 @@ const ConsoleFile* findFile(const std::string& name) {
 } // namespace
 
 void ApiServer::addConsoleAssets() {
-    auto serve = [this](const httplib::Request& req, httplib::Response& res) {
-        res.set_header("Content-Security-Policy", kPolicy);
-        res.set_header("X-Content-Type-Options", "nosniff");
-        res.set_header("Referrer-Policy", "no-referrer");
-        res.set_header("Cache-Control", "no-store");
+    auto serve = [this](const HttpRequest& req) {
+        HttpReply res;
+        res.headers = {{"Content-Security-Policy", kPolicy},
+                       {"X-Content-Type-Options", "nosniff"},
+                       {"Referrer-Policy", "no-referrer"},
+                       {"Cache-Control", "no-store"}};
         if (adminKeyDigest_.empty()) {
             res.status = 403;
-            res.set_content(kDisabledPage, "text/html; charset=utf-8");
-            return;
+            res.body = kDisabledPage;
+            res.contentType = "text/html; charset=utf-8";
+            return res;
         }
         const ConsoleFile* file = findFile(req.matches.size() > 1 ? req.matches[1].str() : "index.html");
         if (!file) {
             res.status = 404;
-            res.set_content("no such console file\n", "text/plain; charset=utf-8");
-            return;
+            res.body = "no such console file\n";
+            res.contentType = "text/plain; charset=utf-8";
+            return res;
         }
-        res.status = 200;
-        res.set_content(file->body.data(), file->body.size(), std::string(file->contentType));
+        res.body.assign(file->body.data(), file->body.size());
+        res.contentType = std::string(file->contentType);
+        return res;
     };
-    http_.Get("/console", serve);
-    http_.Get("/console/", serve);
-    http_.Get(R"(/console/([A-Za-z0-9_-]+\.(?:html|css|js|svg)))", serve);
+    rawRoute("GET", "/console", serve);
+    rawRoute("GET", "/console/", serve);
+    rawRoute("GET", R"(/console/([A-Za-z0-9_-]+\.(?:html|css|js|svg)))", serve);
 }
 
 } // namespace pellora::server

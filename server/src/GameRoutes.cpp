@@ -63,7 +63,8 @@ void ApiServer::addGameRoutes() {
         return nlohmann::json{{"recorded", out.improved}, {"score", out.best}};
     });
 
-    route("GET", R"(/v1/leaderboards/([^/]+))", Caller::Player, [this](ApiCall& call) {
+    // The lists and ranks come from the in-memory index, so they are answered on the I/O threads.
+    routeOn(Lane::IoThread, "GET", R"(/v1/leaderboards/([^/]+))", Caller::Player, [this](ApiCall& call) {
         std::string board = boardCode(call);
         std::int64_t limit = call.query("limit", 1, limits::kTopMax, 28);
         nlohmann::json list = nlohmann::json::array();
@@ -75,7 +76,7 @@ void ApiServer::addGameRoutes() {
         return nlohmann::json{{"list", std::move(list)}};
     });
 
-    route("GET", R"(/v1/leaderboards/([^/]+)/me)", Caller::Player, [this](ApiCall& call) {
+    routeOn(Lane::IoThread, "GET", R"(/v1/leaderboards/([^/]+)/me)", Caller::Player, [this](ApiCall& call) {
         std::string board = boardCode(call);
         auto e = store_.ownScore(board, call.uid);
         if (!e) return nlohmann::json{{"ranking", -1}, {"score", 0}, {"data", nullptr}};

@@ -9,6 +9,9 @@
 namespace pellora::server::limits {
 
 inline constexpr std::size_t kBodyBytes = 256 * 1024;   // any request body
+inline constexpr std::size_t kJsonDepth = 32;           // nested arrays and objects in a body
+inline constexpr std::size_t kHeadBytes = 16 * 1024;    // request line and headers
+inline constexpr std::size_t kTargetBytes = 8 * 1024;   // the request URL
 inline constexpr std::size_t kRecordBytes = 256 * 1024; // one stored document, serialized
 inline constexpr std::size_t kPathDepth = 16;           // segments of a record path
 inline constexpr std::size_t kPathSegmentBytes = 128;   // one segment, decoded
@@ -26,7 +29,7 @@ inline constexpr std::size_t kUseManyIds = 100;     // entries per "use many"
 inline constexpr std::int64_t kTopMax = 100;        // leaderboard list size
 inline constexpr std::int64_t kItemCountMax = 1'000'000'000;
 inline constexpr std::int64_t kExpireSecMax = 90LL * 24 * 3600;
-inline constexpr std::int64_t kScoreMax = 1'000'000'000'000'000LL;
+inline constexpr std::int64_t kScoreMax = 1'000'000'000'000'000'000LL;
 inline constexpr std::size_t kDeviceIdMin = 8;
 inline constexpr std::size_t kDeviceIdMax = 128;
 inline constexpr std::size_t kDeviceSecretMin = 16;

@@ -2,6 +2,7 @@
 #include "PgConnection.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <cstring>
 #include <memory>
@@ -132,6 +133,23 @@ void PgConnection::rollback() {
     inTransaction_ = false;
     if (PQstatus(conn_) != CONNECTION_OK) return;
     PgResultPtr r(PQexec(conn_, "ROLLBACK"));
+}
+
+void PgConnection::listen(const std::string& channel) {
+    script("LISTEN " + channel);
+}
+
+std::vector<std::string> PgConnection::awaitNotifications(int timeoutMs) {
+    std::vector<std::string> out;
+    pollfd p{PQsocket(conn_), POLLIN, 0};
+    if (p.fd < 0) throw SqlError("PostgreSQL connection lost", false);
+    if (::poll(&p, 1, timeoutMs) > 0 && PQconsumeInput(conn_) == 0)
+        throw SqlError(std::string("PostgreSQL connection lost: ") + PQerrorMessage(conn_), false);
+    while (PGnotify* n = PQnotifies(conn_)) {
+        out.emplace_back(n->extra);
+        PQfreemem(n);
+    }
+    return out;
 }
 
 } // namespace pellora::server

@@ -28,6 +28,12 @@ public:
     void commit() override;
     void rollback() override;
 
+    // Change notifications between servers sharing the database: subscribes to `channel`, then
+    // waits up to `timeoutMs` for notifications and returns their payloads (throws when the
+    // connection is lost).
+    void listen(const std::string& channel);
+    std::vector<std::string> awaitNotifications(int timeoutMs);
+
 private:
     const std::string& prepared(const std::string& sql);
     void ensureConnected();

@@ -1,6 +1,7 @@
 // RecordPath: parsing, access rules and tree edits of stored documents (see RecordPath.h).
 #include "RecordPath.h"
 
+#include "JsonInput.h"
 #include "Limits.h"
 
 namespace pellora::server {
@@ -53,6 +54,8 @@ PathError parseRecordPath(const std::string& raw, RecordPath& out) {
         std::string piece = raw.substr(start, end == std::string::npos ? std::string::npos : end - start);
         // "." and ".." are refused so no proxy in front can read the path differently.
         if (!decodeSegment(piece, decoded) || decoded == "." || decoded == "..") return PathError::BadSegment;
+        // Stored keys and the JSON replies that echo the path must be valid UTF-8.
+        if (!isValidUtf8(decoded)) return PathError::BadEncoding;
         if (decoded.size() > limits::kPathSegmentBytes) return PathError::SegmentTooLong;
         out.segments.push_back(decoded);
         if (out.segments.size() > limits::kPathDepth) return PathError::TooDeep;

@@ -24,7 +24,7 @@ struct RecordPath {
     std::string text() const;
 };
 
-enum class PathError { None, Empty, BadSegment, TooDeep, SegmentTooLong };
+enum class PathError { None, Empty, BadSegment, BadEncoding, TooDeep, SegmentTooLong };
 
 // Parses the raw (still percent-encoded) part of a URL after "/v1/records/".
 PathError parseRecordPath(const std::string& raw, RecordPath& out);

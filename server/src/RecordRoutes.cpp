@@ -10,7 +10,7 @@ namespace pellora::server {
 
 namespace {
 
-RecordPath pathOf(const httplib::Request& req) {
+RecordPath pathOf(const HttpRequest& req) {
     static const std::string prefix = "/v1/records/";
     std::string target = req.target.substr(0, req.target.find('?'));
     if (target.rfind(prefix, 0) != 0) badRequest("invalid_path", "bad record path");
@@ -21,6 +21,8 @@ RecordPath pathOf(const httplib::Request& req) {
     case PathError::TooDeep:
         badRequest("path_too_deep",
                    "record paths have at most " + std::to_string(limits::kPathDepth) + " segments");
+    case PathError::BadEncoding:
+        badRequest("invalid_encoding", "a record path segment is not valid UTF-8");
     case PathError::SegmentTooLong:
         badRequest("value_too_long",
                    "a path segment is longer than " + std::to_string(limits::kPathSegmentBytes) + " bytes");

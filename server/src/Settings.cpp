@@ -31,6 +31,18 @@ std::optional<std::string> readFile(const std::string& path, Settings& out) {
         if (j.contains("threads")) out.threads = j["threads"].get<int>();
         if (j.contains("pool_size")) out.poolSize = j["pool_size"].get<int>();
         if (j.contains("sqlite_sync")) out.sqliteSync = j["sqlite_sync"].get<std::string>();
+        if (j.contains("io_threads")) out.ioThreads = j["io_threads"].get<int>();
+        if (j.contains("kdf_threads")) out.kdfThreads = j["kdf_threads"].get<int>();
+        if (j.contains("idle_timeout_sec")) out.idleTimeoutSec = j["idle_timeout_sec"].get<int>();
+        if (j.contains("head_timeout_sec")) out.headTimeoutSec = j["head_timeout_sec"].get<int>();
+        if (j.contains("body_timeout_sec")) out.bodyTimeoutSec = j["body_timeout_sec"].get<int>();
+        if (j.contains("max_connections")) out.maxConnections = j["max_connections"].get<int>();
+        if (j.contains("max_queued")) out.maxQueued = j["max_queued"].get<int>();
+        if (j.contains("signin_per_sec")) out.signinPerSec = j["signin_per_sec"].get<double>();
+        if (j.contains("signin_burst")) out.signinBurst = j["signin_burst"].get<int>();
+        if (j.contains("writes_per_sec")) out.writesPerSec = j["writes_per_sec"].get<double>();
+        if (j.contains("writes_burst")) out.writesBurst = j["writes_burst"].get<int>();
+        if (j.contains("access_log")) out.accessLog = j["access_log"].get<std::string>();
     } catch (const nlohmann::json::exception& e) {
         return "settings file " + path + ": " + e.what();
     }
@@ -107,6 +119,14 @@ std::optional<std::string> loadSettings(const std::vector<std::string>& args, Se
         return "sqlite_sync must be FULL, NORMAL or EXTRA";
     if (out.kdfIterations < 1000) return "kdf_iterations must be at least 1000";
     if (out.tokenTtlSec < 60) return "token_ttl_sec must be at least 60";
+    if (out.ioThreads < 1 || out.kdfThreads < 1 || out.threads < 1)
+        return "threads, io_threads and kdf_threads must be at least 1";
+    if (out.idleTimeoutSec < 1 || out.headTimeoutSec < 1 || out.bodyTimeoutSec < 1)
+        return "the timeouts must be at least 1 second";
+    if (out.maxConnections < 1 || out.maxQueued < 1)
+        return "max_connections and max_queued must be at least 1";
+    if (out.signinPerSec < 0 || out.writesPerSec < 0 || out.signinBurst < 1 || out.writesBurst < 1)
+        return "rates must not be negative and bursts must be at least 1";
     return std::nullopt;
 }
 

@@ -22,9 +22,28 @@ struct Settings {
     std::string adminServer = "http://127.0.0.1:8080"; // where `admin` commands send requests
     std::int64_t tokenTtlSec = 7 * 24 * 3600;
     int kdfIterations = 200'000;
-    int threads = 128; // HTTP workers; a keep-alive connection holds one while it is open
+    int threads = 32;  // request workers: requests handled at once (connections cost none)
     int poolSize = 16; // database connections
     std::string sqliteSync = "FULL";
+
+    // The HTTP layer.
+    int ioThreads = 4;  // threads running connection I/O (and the in-memory leaderboard reads)
+    int kdfThreads = 2; // sign-in workers (the secret's key derivation runs there, apart)
+    int idleTimeoutSec = 60;
+    int headTimeoutSec = 10;
+    int bodyTimeoutSec = 30;
+    int maxConnections = 20'000;
+    // Requests waiting for a worker, at most; past it a request is answered 503 server_busy at once.
+    // Each waiting request holds its body (up to 256 KiB), so this also bounds their memory.
+    int maxQueued = 1024;
+
+    // Rate limits, as a steady rate and a burst (0 switches one off).
+    double signinPerSec = 5; // per client address
+    int signinBurst = 20;
+    double writesPerSec = 50; // per account: PUT and POST calls of a signed-in player
+    int writesBurst = 200;
+
+    std::string accessLog; // file to append one line per request to; "-" is standard output
 };
 
 // Fills `out` from the sources above. `args` are the flags after the command word; the ones

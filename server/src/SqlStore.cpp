@@ -4,6 +4,12 @@
 #include "Limits.h"
 #include "Migrations.h"
 
+#if PELLORA_POSTGRES
+#include "PgConnection.h"
+#endif
+
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -51,9 +57,20 @@ template <class Body> auto SqlStore::transact(bool write, Body&& body) {
 }
 
 SqlStore::SqlStore(ConnectionPool::Factory factory, std::size_t poolSize)
-    : pool_(std::move(factory), poolSize) {
-    auto lease = pool_.acquire();
-    migrate(*lease);
+    : factory_(factory), pool_(std::move(factory), poolSize) {
+    bool postgres = false;
+    {
+        auto lease = pool_.acquire();
+        migrate(*lease);
+        postgres = lease->dialect() == Dialect::Postgres;
+    }
+    reloadAllBoards();
+    if (postgres) feed_ = std::thread([this] { followChanges(); });
+}
+
+SqlStore::~SqlStore() {
+    stopping_ = true;
+    if (feed_.joinable()) feed_.join();
 }
 
 // ---- Accounts and tokens ------------------------------------------------------------------------
@@ -92,7 +109,7 @@ TokenLookup SqlStore::findToken(const std::string& tokenHash, std::int64_t now) 
         auto r = tx.conn.run("SELECT uid, expires_at FROM tokens WHERE token_hash = ?", {tokenHash});
         if (r.empty()) return TokenLookup{TokenState::Unknown, {}};
         if (r.integer(0, 1) <= now) return TokenLookup{TokenState::Expired, {}};
-        return TokenLookup{TokenState::Valid, r.text(0, 0)};
+        return TokenLookup{TokenState::Valid, r.text(0, 0), r.integer(0, 1)};
     });
 }
 
@@ -189,7 +206,7 @@ ScoreOutcome SqlStore::submitScore(const std::string& board, const std::string& 
         return r.integer(0, 0);
     });
     if (best && *best >= score) return ScoreOutcome{false, *best};
-    return transact(true, [&](Tx& tx) {
+    auto out = transact(true, [&](Tx& tx) {
         // The nickname is the account's at the moment of submission and stays with this score.
         auto w = tx.conn.run(
             "INSERT INTO scores (board, uid, score, nickname, data, submitted_us) "
@@ -198,40 +215,23 @@ ScoreOutcome SqlStore::submitScore(const std::string& board, const std::string& 
             "data = excluded.data, submitted_us = excluded.submitted_us WHERE excluded.score > scores.score",
             {board, score, data, nowMicros, uid});
         auto r = tx.conn.run("SELECT score FROM scores WHERE board = ? AND uid = ?", {board, uid});
+        if (w.changed > 0) notifyChange(tx, "e " + board + " " + uid);
         return ScoreOutcome{w.changed > 0, r.empty() ? 0 : r.integer(0, 0)};
     });
+    if (out.improved) refreshScore(board, uid);
+    return out;
 }
 
 std::vector<ScoreEntry> SqlStore::topScores(const std::string& board, std::int64_t limit) {
-    return transact(false, [&](Tx& tx) {
-        auto r = tx.conn.run("SELECT uid, nickname, score, data FROM scores WHERE board = ? "
-                             "ORDER BY score DESC, submitted_us ASC, uid ASC LIMIT ?",
-                             {board, limit});
-        std::vector<ScoreEntry> out;
-        for (std::size_t i = 0; i < r.rows.size(); ++i)
-            out.push_back(scoreFrom(r, i, static_cast<std::int64_t>(i + 1)));
-        return out;
-    });
+    return index_.top(board, limit);
 }
 
 std::optional<ScoreEntry> SqlStore::ownScore(const std::string& board, const std::string& uid) {
-    return transact(false, [&](Tx& tx) -> std::optional<ScoreEntry> {
-        auto r = tx.conn.run(
-            "SELECT uid, nickname, score, data, submitted_us FROM scores WHERE board = ? AND uid = ?",
-            {board, uid});
-        if (r.empty()) return std::nullopt;
-        std::int64_t score = r.integer(0, 2);
-        std::int64_t at = r.integer(0, 4);
-        auto ahead =
-            tx.conn.run("SELECT COUNT(*) FROM scores WHERE board = ? AND (score > ? OR (score = ? AND "
-                        "(submitted_us < ? OR (submitted_us = ? AND uid < ?))))",
-                        {board, score, score, at, at, uid});
-        return scoreFrom(r, 0, ahead.integer(0, 0) + 1);
-    });
+    return index_.find(board, uid);
 }
 
 ArchiveOutcome SqlStore::archiveBoard(const std::string& board, const std::string& copyTo, std::int64_t now) {
-    return transact(true, [&](Tx& tx) {
+    auto out = transact(true, [&](Tx& tx) {
         auto a = tx.conn.run(
             "INSERT INTO score_archives (board, copied_to, entries, created_at) VALUES (?, ?, 0, ?) "
             "RETURNING id",
@@ -251,8 +251,89 @@ ArchiveOutcome SqlStore::archiveBoard(const std::string& board, const std::strin
                         {copyTo, board});
         }
         tx.conn.run("DELETE FROM scores WHERE board = ?", {board});
+        notifyChange(tx, "b " + board);
+        if (!copyTo.empty()) notifyChange(tx, "b " + copyTo);
         return ArchiveOutcome{id, e.changed};
     });
+    reloadBoard(board);
+    if (!copyTo.empty()) reloadBoard(copyTo);
+    return out;
+}
+
+// ---- The leaderboard index and its change feed ---------------------------------------------------
+
+std::optional<IndexedScore> SqlStore::readScore(const std::string& board, const std::string& uid) {
+    return transact(false, [&](Tx& tx) -> std::optional<IndexedScore> {
+        auto r =
+            tx.conn.run("SELECT nickname, score, data, submitted_us FROM scores WHERE board = ? AND uid = ?",
+                        {board, uid});
+        if (r.empty()) return std::nullopt;
+        return IndexedScore{uid, r.text(0, 0), r.integer(0, 1), r.text(0, 2), r.integer(0, 3)};
+    });
+}
+
+void SqlStore::refreshScore(const std::string& board, const std::string& uid) {
+    std::lock_guard<std::mutex> lock(index_.refreshLock(board));
+    index_.setEntry(board, uid, readScore(board, uid));
+}
+
+void SqlStore::reloadBoard(const std::string& board) {
+    std::lock_guard<std::mutex> lock(index_.refreshLock(board));
+    auto entries = transact(false, [&](Tx& tx) {
+        auto r = tx.conn.run("SELECT uid, nickname, score, data, submitted_us FROM scores WHERE board = ?",
+                             {board});
+        std::vector<IndexedScore> out;
+        for (std::size_t i = 0; i < r.rows.size(); ++i)
+            out.push_back(
+                IndexedScore{r.text(i, 0), r.text(i, 1), r.integer(i, 2), r.text(i, 3), r.integer(i, 4)});
+        return out;
+    });
+    index_.replaceBoard(board, std::move(entries));
+}
+
+void SqlStore::reloadAllBoards() {
+    auto boards = transact(false, [&](Tx& tx) {
+        auto r = tx.conn.run("SELECT DISTINCT board FROM scores");
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < r.rows.size(); ++i)
+            out.push_back(r.text(i, 0));
+        return out;
+    });
+    for (const auto& b : boards)
+        reloadBoard(b);
+}
+
+void SqlStore::notifyChange(Tx& tx, const std::string& payload) {
+    if (tx.conn.dialect() == Dialect::Postgres)
+        tx.conn.run("SELECT pg_notify('pellora_scores', ?)", {payload});
+}
+
+void SqlStore::followChanges() {
+#if PELLORA_POSTGRES
+    while (!stopping_) {
+        try {
+            auto conn = factory_();
+            auto* pg = dynamic_cast<PgConnection*>(conn.get());
+            if (!pg) return;
+            pg->listen("pellora_scores");
+            reloadAllBoards(); // whatever changed before this connection listened
+            while (!stopping_) {
+                for (const auto& payload : pg->awaitNotifications(200)) {
+                    auto first = payload.find(' ');
+                    auto second = payload.find(' ', first + 1);
+                    if (payload.rfind("e ", 0) == 0 && second != std::string::npos)
+                        refreshScore(payload.substr(2, second - 2), payload.substr(second + 1));
+                    else if (payload.rfind("b ", 0) == 0)
+                        reloadBoard(payload.substr(2));
+                }
+            }
+        } catch (const SqlError& e) {
+            spdlog::warn("leaderboard change feed: {}; reconnecting", e.what());
+            for (int i = 0; i < 10 && !stopping_; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+#endif
 }
 
 // ---- Mailbox ------------------------------------------------------------------------------------

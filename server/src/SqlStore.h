@@ -7,17 +7,24 @@
 // key (code, uid) plus a conditional use counter, and a score keeps the best one through
 // "ON CONFLICT ... DO UPDATE ... WHERE excluded.score > scores.score".
 //
-// Leaderboard order is (score descending, submission time ascending, uid); the index
-// scores_by_rank serves both the top-N list and the count that gives one player's rank, which
-// costs O(rank) index steps: fine for the boards of one game, and it needs no rank cache to
-// keep consistent.
+// Leaderboard order is (score descending, submission time ascending, uid). The scores table is the
+// truth; the lists and ranks are served from a LeaderboardIndex in memory (O(log n) a rank), built
+// from the table at start and refreshed from it after each commit that changes a board. Several
+// servers on one PostgreSQL see each other's changes through LISTEN/NOTIFY: a score or archive
+// transaction sends a notification on the "pellora_scores" channel (delivered only if it commits),
+// and every server's change feed thread refreshes the named entry or board from the table. When
+// the feed's connection drops, it reconnects and rebuilds the whole index, since notifications
+// sent meanwhile are lost. SQLite is one server's file and needs no feed.
 #pragma once
 
 #include "ConnectionPool.h"
+#include "LeaderboardIndex.h"
 #include "Store.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace pellora::server {
 
@@ -25,6 +32,7 @@ class SqlStore : public Store {
 public:
     // Opens the pool and runs the schema migrations on its first connection.
     SqlStore(ConnectionPool::Factory factory, std::size_t poolSize);
+    ~SqlStore() override;
 
     std::optional<DeviceAccount> findDevice(const std::string& deviceId) override;
     bool createAccount(const std::string& deviceId, const std::string& uid, const std::string& secretHash,
@@ -96,7 +104,19 @@ private:
 
     template <class Body> auto transact(bool write, Body&& body);
 
+    // ---- The leaderboard index and its change feed
+    std::optional<IndexedScore> readScore(const std::string& board, const std::string& uid);
+    void refreshScore(const std::string& board, const std::string& uid);
+    void reloadBoard(const std::string& board);
+    void reloadAllBoards();
+    void notifyChange(Tx& tx, const std::string& payload);
+    void followChanges();
+
+    ConnectionPool::Factory factory_;
     ConnectionPool pool_;
+    LeaderboardIndex index_;
+    std::atomic<bool> stopping_{false};
+    std::thread feed_;
     // SQLite has one writer at a time; queueing writers here keeps them out of SQLite's
     // sleeping busy handler, which would add tens of milliseconds to a waiting write.
     std::mutex sqliteWriter_;

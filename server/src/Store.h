@@ -33,6 +33,7 @@ enum class TokenState { Valid, Expired, Unknown };
 struct TokenLookup {
     TokenState state = TokenState::Unknown;
     std::string uid;
+    std::int64_t expiresAt = 0;
 };
 
 struct ScoreEntry {

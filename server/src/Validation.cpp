@@ -83,6 +83,13 @@ bool isGiftMessage(std::string_view s) {
     return true;
 }
 
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 std::string normalizeCouponCode(std::string_view s) {
     auto first = s.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos) return {};

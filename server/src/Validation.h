@@ -28,6 +28,9 @@ bool isVersion(std::string_view s);
 // The game's five-field gift message: key/title/coin/gem/ap, the last three decimal.
 bool isGiftMessage(std::string_view s);
 
+// ASCII comparison without regard to letter case.
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
 // Coupon codes are matched without regard to case and surrounding spaces.
 std::string normalizeCouponCode(std::string_view s);
 

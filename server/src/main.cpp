@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <iostream>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <thread>
 
 using namespace pellora::server;
@@ -27,7 +28,18 @@ The database defaults to the SQLite file pellora-server.db in the working direct
 also come from PELLORA_SETTINGS, PELLORA_DB and PELLORA_ADMIN_KEY.
 )";
 
+// Each open connection is a file descriptor: let the process have as many as it is allowed.
+void raiseFileLimit() {
+    rlimit lim{};
+    if (getrlimit(RLIMIT_NOFILE, &lim) != 0 || lim.rlim_cur >= lim.rlim_max) return;
+    lim.rlim_cur = lim.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &lim);
+}
+
 int serve(const Settings& settings) {
+    // A peer that went away must fail a write, not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    raiseFileLimit();
     // Block the stop signals in every thread; one thread waits for them and stops the server.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);

@@ -132,6 +132,34 @@ TEST_P(LeaderboardTest, RefusesBadScores) {
     EXPECT_EQ(call("POST", "/v1/leaderboards/bad%20code/scores", {{"score", 1}}, p.token).status, 400);
 }
 
+TEST_P(LeaderboardTest, RanksComeBackAfterARestartAndAnArchive) {
+    // The in-memory index is rebuilt from the store at start and follows an archive.
+    std::vector<Player> ps;
+    for (int i = 0; i < 5; ++i) {
+        ps.push_back(player("device-rank-000" + std::to_string(i), "p" + std::to_string(i)));
+        ASSERT_EQ(record(kSeason, ps.back(), 1000 * (i % 3), rankData("1.0.0", i)).status, 200);
+    }
+    auto ranks = [&] {
+        std::vector<std::int64_t> out;
+        for (const auto& p : ps)
+            out.push_back(get(kSeason + "/me", p.token).body["ranking"].get<std::int64_t>());
+        return out;
+    };
+    const std::vector<std::int64_t> expected = {4, 2, 1, 5, 3}; // ties: earlier submission first
+    EXPECT_EQ(ranks(), expected);
+    restartServer();
+    EXPECT_EQ(ranks(), expected);
+    EXPECT_EQ(get(kSeason + "?limit=2", ps[0].token).body["list"][0]["nickname"], "p2");
+
+    ASSERT_EQ(admin("POST", "/v1/admin/leaderboards/Pellora-RANK-A01270B3-7AFED569/archive",
+                    {{"copy_to", "Pellora-RANK-0D39E8A1-E2FF99FE"}})
+                  .status,
+              200);
+    EXPECT_TRUE(get(kSeason, ps[0].token).body["list"].empty());
+    EXPECT_EQ(get(kAllTime + "/me", ps[4].token).body["ranking"], 3);
+    EXPECT_EQ(get(kSeason + "/me", ps[4].token).body["ranking"], -1);
+}
+
 PELLORA_BOTH_STORAGES(LeaderboardTest);
 
 } // namespace

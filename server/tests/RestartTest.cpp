@@ -1,10 +1,10 @@
 // Crash safety: the server binary, killed with SIGKILL in the middle of a write load and started
 // again on the same database, has kept every write it acknowledged and grants no mailbox entry or
 // coupon a second time.
+#include "ServerProcess.h"
 #include "TestServer.h"
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,53 +16,10 @@
 #include <set>
 #include <thread>
 
-extern char** environ;
-
 namespace pellora::server::test {
 namespace {
 
-// A pellora-server process on a free loopback port.
-class ServerProcess {
-public:
-    explicit ServerProcess(const std::string& db) {
-        int out[2];
-        if (::pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> args = {PELLORA_SERVER_BIN, "serve", "--host", "127.0.0.1",
-                                         "--port",           "0",     "--db",   db,
-                                         "--threads",        "32",    "--pool", "8"};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, PELLORA_SERVER_BIN, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        // The first line names the bound port: "pellora-server listening on 127.0.0.1:PORT (...)".
-        FILE* f = ::fdopen(out[0], "r");
-        char line[256] = {};
-        if (f && std::fgets(line, sizeof line, f)) {
-            if (const char* colon = std::strrchr(line, ':')) port_ = std::atoi(colon + 1);
-        }
-        if (f) std::fclose(f);
-    }
-    ~ServerProcess() { kill(SIGKILL); }
-    void kill(int sig) {
-        if (pid_ <= 0) return;
-        ::kill(pid_, sig);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-    int port() const { return port_; }
-
-private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
+const std::vector<std::string> kServerArgs = {"--threads", "32", "--pool", "8"};
 
 struct Worker {
     Player player;
@@ -99,7 +56,7 @@ Player signInAt(int port, const std::string& device) {
 
 TEST_P(RestartTest, KilledServerKeepsAcknowledgedWritesAndGrantsNothingTwice) {
     setenv("PELLORA_ADMIN_KEY", kAdminKey.c_str(), 1);
-    auto server = std::make_unique<ServerProcess>(db_);
+    auto server = std::make_unique<ServerProcess>(db_, kServerArgs);
     ASSERT_GT(server->port(), 0);
     int port = server->port();
     ASSERT_EQ(request(port, "POST", "/v1/admin/coupons",
@@ -150,7 +107,7 @@ TEST_P(RestartTest, KilledServerKeepsAcknowledgedWritesAndGrantsNothingTwice) {
     for (auto& t : threads)
         t.join();
 
-    server = std::make_unique<ServerProcess>(db_);
+    server = std::make_unique<ServerProcess>(db_, kServerArgs);
     ASSERT_GT(server->port(), 0);
     port = server->port();
     std::int64_t acknowledged = 0;

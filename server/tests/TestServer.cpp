@@ -72,6 +72,9 @@ void ServerTest::SetUp() {
     settings_.kdfIterations = 1000; // the slow hash is a setting; tests need not pay for it
     settings_.threads = 32;
     settings_.poolSize = 8;
+    settings_.signinPerSec = 0;
+    settings_.writesPerSec = 0;
+    configure(settings_);
     startServer();
 }
 

@@ -56,6 +56,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Changes the server's settings before it starts; the fixture's own switch the rate limits off,
+    // since most tests send their requests as fast as they can.
+    virtual void configure(Settings&) {}
+
     // Stops the in-process server and starts another over the same database.
     void restartServer();
 

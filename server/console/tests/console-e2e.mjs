@@ -33,8 +33,8 @@ const WAIT = 60_000; // generous: CI may have two cores shared with other tests
 async function startServer(name, key) {
   const dir = path.join(work, name);
   mkdirSync(dir);
-  // A cheap device-secret hash keeps the many sign-ins of the tests fast.
-  writeFileSync(path.join(dir, 'settings.json'), JSON.stringify({ kdf_iterations: 1000, threads: 16 }));
+  // A cheap device-secret hash and no rate limits keep the many sign-ins of the tests fast.
+  writeFileSync(path.join(dir, 'settings.json'), JSON.stringify({ kdf_iterations: 1000, threads: 16, signin_per_sec: 0, writes_per_sec: 0 }));
   const env = { ...process.env, PELLORA_SETTINGS: path.join(dir, 'settings.json') };
   delete env.PELLORA_ADMIN_KEY;
   delete env.PELLORA_DB;
