@@ -101,7 +101,11 @@ bool UserGameData::loadOffLineData(KeyValueStore& store) {
         return true;
     }
 
-    // The text stays under its key untouched; a copy is kept aside once, so nothing overwrites it later.
+    // The player hears that the device record could not be read (the game goes on with the profile
+    // in memory). The text stays under its key untouched; a copy is kept aside once, so nothing
+    // overwrites it later.
+    if (WindowManager* windows = WindowManager::instance())
+        windows->showMessage("기기의 기록을 읽을 수 없어 사본을 따로 보관했습니다.");
     const std::string latestKey(unreadableLatestKey);
     if (const auto latest = store.getString(latestKey); latest && store.getString(*latest) == text) {
         Log::error("the device profile is unreadable ({}); its copy is kept under {}; the profile in memory "

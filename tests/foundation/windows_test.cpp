@@ -10,6 +10,7 @@
 #include "foundation/celebrationEffect.h"
 #include "foundation/coingenerator.h"
 #include "foundation/curFabs.h"
+#include "foundation/gameValues.h"
 #include "foundation/messagePopup.h"
 #include "foundation/purchasePopup.h"
 #include "foundation/skillLaunchTap.h"
@@ -223,6 +224,23 @@ TEST_F(MessageTest, AFailedSaveTellsThePlayerAndTheNextSaveWritesEverything) {
     ASSERT_TRUE(loaded.loadOffLineData());
     EXPECT_EQ(loaded.Coin(), 800);
     BaseManager::setStore(nullptr);
+    DataManager::clear();
+    fs::remove_all(dir);
+}
+
+TEST_F(MessageTest, AnUnreadableDeviceRecordTellsThePlayer) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("pellora-unreadable-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    ASSERT_TRUE(DataManager::LoadTableData());
+    auto store = KeyValueStore::open((dir / "store.db").string());
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->setString(std::string(gameValues::offlineKey), "{\"_property\": 5"));
+    UserGameData profile;
+    EXPECT_FALSE(profile.loadOffLineData(*store));
+    EXPECT_TRUE(popup->isPlay);
+    EXPECT_EQ(popup->msg->text(), "기기의 기록을 읽을 수 없어 사본을 따로 보관했습니다.");
+    store.reset();
     DataManager::clear();
     fs::remove_all(dir);
 }
