@@ -12,6 +12,7 @@
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "platform/ReadFaults.h"
 #include "platform/Renderer.h"
 #include "platform/Resources.h"
 #include "platform/Settings.h"
@@ -86,7 +87,8 @@ int main(int argc, char** argv) {
         lock = std::make_unique<SaveFolderLock>(saveDir);
     }
     Log::toFile((fs::path(saveDir) / "pellora.log").string());
-    auto store = KeyValueStore::open((fs::path(saveDir) / "store.db").string());
+    auto store =
+        KeyValueStore::openOrSetAside((fs::path(saveDir) / "store.db").string(), BaseManager::storeSetAside);
     if (!store) return fail("the device store in " + saveDir + " cannot be opened");
     BaseManager::setStore(std::move(store));
 
@@ -128,7 +130,11 @@ int main(int argc, char** argv) {
     else
         engine.runAtFixedRate(frames);
 
+    // A headless run is a check of the game's files: a damaged table, recipe, picture or rig fails it.
     int code = 0;
+    if (options->headless)
+        for (const std::string& fault : ReadFaults::all())
+            code = fail(fault);
     if (!options->screenshot.empty()) {
         Renderer* renderer = engine.renderer();
         if (!renderer || !renderer->saveScreenshot(options->screenshot))

@@ -12,14 +12,17 @@
 #include "foundation/touchManager.h"
 #include "online/AuthManager.h"
 #include "online/OnlineStartUp.h"
+#include "platform/Application.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "platform/ReadFaults.h"
 #include "platform/Renderer.h"
 #include "platform/Resources.h"
 #include "platform/Time.h"
+#include "platform/skeleton/RigLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -135,7 +138,11 @@ void LogoScene::settleUnreadableProfile() {
 
 Routine LogoScene::dataLoad() {
     show("눈내리는 중..");
-    if (!DataManager::LoadTableData()) Log::error("앱 데이터 로드 에러");
+    if (!DataManager::LoadTableData()) {
+        Log::error("앱 데이터 로드 에러");
+        stopOnDamagedFiles();
+        co_return;
+    }
     gauge += 0.1f;
     co_await EndOfFrame{};
 
@@ -163,6 +170,19 @@ Routine LogoScene::dataLoad() {
         }
         if (auto* touch = holder.GetComponent<touchManager>()) touch->Init();
     }
+    // A damaged picture, sound or rig stops start-up here, before the profile is read or written.
+    RigLibrary::LoadAll();
+    if (ReadFaults::any()) {
+        stopOnDamagedFiles();
+        co_return;
+    }
+    // The damaged device store was kept aside at launch: the start-up goes on with the cloud
+    // profile when signed in, else a fresh one, and the player hears why their record may be new.
+    if (WindowManager* windows = WindowManager::instance(); windows && !BaseManager::storeSetAside.empty())
+        windows->showActMessage(
+            "기기의 저장 파일이 손상되어 따로 보관했습니다.\n서버에 저장된 기록이 있으면 그 "
+            "기록으로, 없으면 새 기록으로 시작합니다.",
+            [] {});
     connectComplete_ = false;
     gauge += 0.1f;
     BaseManager::userGameData = std::make_unique<UserGameData>();
@@ -180,6 +200,18 @@ Routine LogoScene::dataLoad() {
     connectComplete_ = true;
     gauge = 1;
     LoadingBar();
+}
+
+void LogoScene::stopOnDamagedFiles() {
+    const auto faults = ReadFaults::all();
+    Log::error("the game's files are damaged; the game cannot start");
+    std::string message = "게임 파일이 손상되어 시작할 수 없습니다.\n다시 설치해 주세요.";
+    if (!faults.empty()) message += "\n\n" + faults.front();
+    if (faults.size() > 1) message += "\n(+" + std::to_string(faults.size() - 1) + ")";
+    show("데이터를 읽을 수 없습니다");
+    // The message window needs the shared windows, which a failed table load came before.
+    if (WindowManager* windows = WindowManager::instance(); windows && windows->LoadWin())
+        windows->showActMessage(message, [] { Application::Quit(); });
 }
 
 void LogoScene::build(Scene&) {

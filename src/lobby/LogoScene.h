@@ -66,6 +66,8 @@ private:
     void show(const std::string& line);
     void checkDeviceProfile();
     void settleUnreadableProfile();
+    // Shows the first damaged file in the message window, whose button quits; start-up goes no further.
+    void stopOnDamagedFiles();
 
     OnlineStartUp* startUp_ = nullptr;
     bool connectComplete_ = false;

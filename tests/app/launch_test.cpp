@@ -71,6 +71,13 @@ TEST(LaunchOptionsTest, BadCommandLinesNameTheProblem) {
         {{"--frames"}, "option --frames needs a value"},
         {{"--frames", "ten"}, "--frames needs a whole number of at least 1, not 'ten'"},
         {{"--fixed-dt", "0"}, "--fixed-dt needs seconds between 0 and 1, not '0'"},
+        {{"--fixed-dt", "nan"}, "--fixed-dt needs seconds between 0 and 1, not 'nan'"},
+        {{"--seed", "1e30"}, "--seed needs a whole number of 0 or more, not '1e30'"},
+        {{"--seed", "-1"}, "--seed needs a whole number of 0 or more, not '-1'"},
+        {{"--seed", "18446744073709551616"},
+         "--seed needs a whole number of 0 or more, not '18446744073709551616'"},
+        {{"--frames", "1e3"}, "--frames needs a whole number of at least 1, not '1e3'"},
+        {{"--width", "540.5"}, "--width needs pixels between 64 and 8192, not '540.5'"},
         {{"--width", "10"}, "--width needs pixels between 64 and 8192, not '10'"},
         {{"--screenshot", "a.png"}, "--screenshot needs --headless"},
         {{"--replay"}, "option --replay needs a value"},
@@ -201,6 +208,49 @@ TEST_F(LaunchFixture, ASecondInstanceNeverSharesTheRunningGamesStoreOrLog) {
     EXPECT_EQ(window.code, 1);
     EXPECT_NE(window.output.find("another Pellora is running on the save folder"), std::string::npos)
         << window.output;
+}
+
+TEST_F(LaunchFixture, AScreenshotOnAFullDiskIsAnError) {
+    Outcome o = runGame("--headless --frames 5 --fixed-dt 0.016 --screenshot /dev/full" + saveDir());
+    EXPECT_EQ(o.code, 1) << o.output;
+    EXPECT_NE(o.output.find("cannot write /dev/full: No space left on device"), std::string::npos)
+        << o.output;
+    EXPECT_NE(o.output.find("cannot write the screenshot /dev/full"), std::string::npos) << o.output;
+}
+
+TEST_F(LaunchFixture, TheDeveloperLogIsKeptAcrossStarts) {
+    ASSERT_EQ(runGame("--headless --frames 2" + saveDir()).code, 0);
+    ASSERT_EQ(runGame("--headless --frames 2" + saveDir()).code, 0);
+    // Each start moves the last one's log on to pellora.1.log: both starts are on disk.
+    int starts = 0;
+    for (const char* name : {"pellora.log", "pellora.1.log"}) {
+        std::ifstream in(dir / name);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.find("Pellora ") != std::string::npos && line.find(" starting") != std::string::npos)
+                ++starts;
+    }
+    EXPECT_EQ(starts, 2);
+}
+
+TEST_F(LaunchFixture, ADamagedDeviceStoreIsKeptAsideAndTheGameStartsFresh) {
+    const std::string damaged = "not a store: the bytes a broken disk may leave\n";
+    std::ofstream(dir / "store.db", std::ios::binary) << damaged;
+    Outcome o = runGame("--headless --frames 30 --fixed-dt 0.016" + saveDir());
+    EXPECT_EQ(o.code, 0) << o.output;
+    EXPECT_NE(o.output.find("a fresh store is opened"), std::string::npos) << o.output;
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().rfind("store.db.damaged-", 0) != 0) continue;
+        ++kept;
+        std::ifstream in(entry.path(), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+    }
+    EXPECT_EQ(kept, 1);
+    // The fresh store is a store: the next start opens it as it is.
+    Outcome again = runGame("--headless --frames 5" + saveDir());
+    EXPECT_EQ(again.code, 0) << again.output;
+    EXPECT_EQ(again.output.find("a fresh store is opened"), std::string::npos) << again.output;
 }
 
 } // namespace

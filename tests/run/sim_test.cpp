@@ -93,5 +93,56 @@ TEST(Simulator, TheProgramReplaysWhatItRecordedAndRefusesADamagedReplayWithItsCo
     std::remove(file.c_str());
 }
 
+// The exit code and both streams of pellora-sim with `args`.
+struct SimOutcome {
+    int code;
+    std::string output;
+};
+
+SimOutcome runProgramFully(const std::string& args) {
+    const std::string cmd = std::string(PELLORA_BUILD_DIR) + "/pellora-sim " + args + " 2>&1";
+    SimOutcome o{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return o;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p))
+        o.output += buf;
+    const int status = pclose(p);
+    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return o;
+}
+
+TEST(Simulator, NumericFlagsAreReadStrictly) {
+    struct Case {
+        const char* args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"--seed 1e30", "--seed needs a whole number from 0 to 2^64-1, not '1e30'"},
+        {"--seed nan", "--seed needs a whole number from 0 to 2^64-1, not 'nan'"},
+        {"--seed -1", "--seed needs a whole number from 0 to 2^64-1, not '-1'"},
+        {"--seed 18446744073709551616", "not '18446744073709551616'"},
+        {"--seed 1.5", "not '1.5'"},
+        {"--runs 0", "--runs needs a whole number from 1 to 1000000, not '0'"},
+        {"--max-seconds inf", "--max-seconds needs a positive number of seconds, not 'inf'"},
+        {"--max-seconds 0", "not '0'"},
+        {"--seed", "option --seed needs a value"},
+        {"--fly 1", "unknown option '--fly'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const SimOutcome o = runProgramFully(c.args);
+        EXPECT_EQ(o.code, 2) << o.output;
+        EXPECT_NE(o.output.find(c.error), std::string::npos) << o.output;
+        EXPECT_NE(o.output.find("usage: pellora-sim"), std::string::npos) << o.output;
+    }
+}
+
+TEST(Simulator, HelpPrintsTheUsageAndSucceeds) {
+    const SimOutcome o = runProgramFully("--help");
+    EXPECT_EQ(o.code, 0) << o.output;
+    EXPECT_EQ(o.output.rfind("usage: pellora-sim", 0), 0u) << o.output;
+}
+
 } // namespace
 } // namespace pellora
