@@ -1,5 +1,6 @@
 // BenchRun: a run of the game scene set up for a benchmark — headless, fixed step, the tables and
-// catalogs loaded, a new profile, the snowman invincible so the run lasts as long as the timing;
+// catalogs loaded, a new profile that gains no experience (so no level-up pauses the field), the
+// snowman invincible so the run lasts as long as the timing;
 // and the load of a busy frame topped up between timed frames.
 #pragma once
 
@@ -39,6 +40,9 @@ struct BenchRun {
         DataManager::LoadTableData();
         DataManager::loadCatalogs();
         BaseManager::userGameData = std::make_unique<UserGameData>();
+        // No experience: a level-up would pause the run at its upgrade choice, and with nobody to
+        // choose, most timed frames would measure a paused field.
+        BaseManager::userGameData->o_ExpFactor = 0.f;
         engine->scenes().registerScene(3, "GameScene", buildGameScene);
         engine->scenes().LoadScene(3);
         engine->step();

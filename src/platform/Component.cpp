@@ -6,6 +6,11 @@
 
 namespace pellora {
 
+std::uint32_t componentKind::next() {
+    static std::uint32_t last = 0;
+    return ++last;
+}
+
 Transform& Component::transform() const {
     return gameObject_->transform();
 }

@@ -103,6 +103,42 @@ TEST_F(ObjectFixture, FindByPathAndComponentsInParentsAndChildren) {
     EXPECT_EQ(root->GetComponentInChildren<Recorder>(true), rec);
 }
 
+// Look-up by kind answers what a cast would: the first component that is a T, through base
+// classes, an interface held beside the base, and a final class, on objects that mix them.
+struct Hurtable {
+    virtual ~Hurtable() = default;
+    virtual int hp() const = 0;
+};
+class Walker : public Behaviour {};
+class Runner : public Walker, public Hurtable {
+public:
+    int hp() const override { return 3; }
+};
+class Stone final : public Component {};
+
+TEST_F(ObjectFixture, LookUpByKindFindsTheFirstComponentOfEachType) {
+    GameObject* a = GameObject::Create("a");
+    Stone* stone = a->AddComponent<Stone>();
+    Walker* walker = a->AddComponent<Walker>();
+    Runner* runner = a->AddComponent<Runner>();
+    GameObject* b = GameObject::Create("b");
+    Runner* onlyRunner = b->AddComponent<Runner>();
+    for (int round = 0; round < 2; ++round) { // the second round reads what the first learnt
+        EXPECT_EQ(a->GetComponent<Stone>(), stone);
+        EXPECT_EQ(a->GetComponent<Walker>(), walker);
+        EXPECT_EQ(a->GetComponent<Runner>(), runner);
+        EXPECT_EQ(a->GetComponent<Behaviour>(), walker);
+        EXPECT_EQ(a->GetComponent<Hurtable>(), static_cast<Hurtable*>(runner));
+        EXPECT_EQ(a->GetComponents<Walker>(), (std::vector<Walker*>{walker, runner}));
+        EXPECT_EQ(b->GetComponent<Walker>(), onlyRunner);
+        EXPECT_EQ(b->GetComponent<Hurtable>()->hp(), 3);
+        EXPECT_EQ(b->GetComponent<Stone>(), nullptr);
+        int hurtables = 0;
+        a->forEachComponent<Hurtable>([&](Hurtable&) { ++hurtables; });
+        EXPECT_EQ(hurtables, 1);
+    }
+}
+
 TEST_F(ObjectFixture, AsyncLoadsAdvanceOneStepPerFrameAndNewObjectsGoToTheActiveScene) {
     engine.scenes().registerScene(1, "Second", [](Scene&) { GameObject::Create("built"); });
     auto op = engine.scenes().LoadSceneAsync(1);

@@ -21,6 +21,16 @@ bool BroadPhase::coversManyCells(const CellRange& r) {
 }
 
 void BroadPhase::findPairs(const std::vector<Aabb>& boxes, std::vector<Pair>& pairs) {
+    collect(boxes, pairs, [](std::uint32_t, std::uint32_t) { return true; });
+}
+
+void BroadPhase::findPairs(const std::vector<Aabb>& boxes, const std::vector<Filter>& filters,
+                           std::vector<Pair>& pairs) {
+    collect(boxes, pairs, [&](std::uint32_t a, std::uint32_t b) { return filters[a].meets(filters[b]); });
+}
+
+template <typename Meets>
+void BroadPhase::collect(const std::vector<Aabb>& boxes, std::vector<Pair>& pairs, const Meets& meets) {
     pairs.clear();
     ranges_.resize(boxes.size());
     entries_.clear();
@@ -39,7 +49,7 @@ void BroadPhase::findPairs(const std::vector<Aabb>& boxes, std::vector<Pair>& pa
         }
         for (std::int32_t y = r.y0; y <= r.y1; ++y)
             for (std::int32_t x = r.x0; x <= r.x1; ++x)
-                entries_.push_back({x, y, i});
+                entries_.push_back({x, y, i, 0});
     }
 
     // Bucket the entries by cell hash: count, prefix sums, scatter.
@@ -48,15 +58,17 @@ void BroadPhase::findPairs(const std::vector<Aabb>& boxes, std::vector<Pair>& pa
         ++bits;
     const std::size_t bucketCount = std::size_t{1} << bits;
     bucketStart_.assign(bucketCount + 1, 0);
-    for (const Entry& e : entries_)
-        ++bucketStart_[(cellHash(e.cx, e.cy, bits)) + 1];
+    for (Entry& e : entries_) {
+        e.bucket = cellHash(e.cx, e.cy, bits);
+        ++bucketStart_[e.bucket + 1];
+    }
     for (std::size_t b = 0; b < bucketCount; ++b)
         bucketStart_[b + 1] += bucketStart_[b];
     sorted_.resize(entries_.size());
     {
         // bucketStart_[b] is advanced while scattering, then restored from its neighbour.
         for (const Entry& e : entries_)
-            sorted_[bucketStart_[cellHash(e.cx, e.cy, bits)]++] = e;
+            sorted_[bucketStart_[e.bucket]++] = e;
         for (std::size_t b = bucketCount; b > 0; --b)
             bucketStart_[b] = bucketStart_[b - 1];
         bucketStart_[0] = 0;
@@ -69,6 +81,7 @@ void BroadPhase::findPairs(const std::vector<Aabb>& boxes, std::vector<Pair>& pa
             for (std::uint32_t q = p + 1; q < end; ++q) {
                 const Entry& e2 = sorted_[q];
                 if (e1.cx != e2.cx || e1.cy != e2.cy || e1.box == e2.box) continue;
+                if (!meets(e1.box, e2.box)) continue;
                 const CellRange& r1 = ranges_[e1.box];
                 const CellRange& r2 = ranges_[e2.box];
                 // Report from the first shared cell only.
@@ -83,6 +96,7 @@ void BroadPhase::findPairs(const std::vector<Aabb>& boxes, std::vector<Pair>& pa
     for (const std::uint32_t big : large_) {
         for (std::uint32_t i = 0; i < boxes.size(); ++i) {
             if (i == big || (i < big && coversManyCells(ranges_[i]))) continue;
+            if (!meets(big, i)) continue;
             if (boxes[big].overlaps(boxes[i])) pairs.emplace_back(std::min(big, i), std::max(big, i));
         }
     }

@@ -117,7 +117,7 @@ void PhysicsWorld::step() {
     }
     deliverPending();
     gather();
-    broadPhase_.findPairs(bounds_, pairs_);
+    broadPhase_.findPairs(bounds_, filters_, pairs_);
     candidates_.clear();
     for (const auto& [i, j] : pairs_) {
         Collider* a = active_[i];
@@ -162,6 +162,7 @@ void PhysicsWorld::gather() {
     const std::size_t n = active_.size();
     shapes_.resize(n);
     bounds_.resize(n);
+    filters_.resize(n);
     bodyOf_.resize(n);
     bodies_.clear();
     inverseMass_.clear();
@@ -174,6 +175,10 @@ void PhysicsWorld::gather() {
         box.max += Vector2{contactSlop, contactSlop};
         bounds_[i] = box;
         Rigidbody* body = c.body_;
+        // Layers outside the matrix meet everything (layersCollide): every group bit, a full mask.
+        const int layer = c.layer();
+        const bool inMatrix = validLayer(layer);
+        filters_[i] = {&c.gameObject(), inMatrix ? 1u << layer : ~0u, inMatrix ? layerMasks_[layer] : ~0u};
         if (!body) {
             bodyOf_[i] = -1;
             continue;
@@ -274,7 +279,7 @@ void PhysicsWorld::deliver(Collider& self, Collider& other, EventKind kind) {
     receivers_.clear();
     auto collect = [&](const GameObject& object) {
         for (const auto& component : object.components())
-            if (auto* b = dynamic_cast<Behaviour*>(component.get())) receivers_.push_back(b);
+            if (component->isBehaviour()) receivers_.push_back(static_cast<Behaviour*>(component.get()));
     };
     collect(self.gameObject());
     if (self.body_ && &self.body_->gameObject() != &self.gameObject()) collect(self.body_->gameObject());

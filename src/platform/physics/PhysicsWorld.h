@@ -110,7 +110,8 @@ private:
     // Per-step scratch, indexed like active_ (reused, never shrunk).
     std::vector<WorldShape> shapes_;
     std::vector<Aabb> bounds_;
-    std::vector<std::int32_t> bodyOf_; // index into bodies_, or -1 for static
+    std::vector<BroadPhase::Filter> filters_; // the object (or body) and layer of each collider
+    std::vector<std::int32_t> bodyOf_;        // index into bodies_, or -1 for static
     std::vector<Rigidbody*> bodies_;
     std::vector<float> inverseMass_; // per body; 0 for kinematic
     std::vector<Vector2> bodyShift_; // per body, accumulated by the separation
