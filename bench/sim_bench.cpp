@@ -1,9 +1,12 @@
 // Simulator benchmark: the cost of a whole simulated run (seed 1, the bot playing from the first
-// frame to the snowman's death) and of the busiest run frame the issue names: every monster kind
-// at its cap of 21 alive around the snowman, 200 of the snowman's shots and 100 enemy shots in
-// flight. The busy frame's snowman cannot be hurt; before each timed frame (outside the timing)
-// the crowd and both kinds of shots are topped back up, so every timed frame carries the full load.
+// frame to the snowman's death) and of the busiest run frame: every monster kind at its cap of 21
+// alive around the snowman, the five bosses using their skills, 200 of the snowman's shots and 100
+// enemy shots in flight. The busy frame's snowman cannot be hurt and gains no experience; before
+// each timed frame (outside the timing) the crowd, the bosses and both kinds of shots are topped
+// back up, so every timed frame carries the full load.
 #include "assembly/runSimulator.h"
+#include "enemies/bossControl.h"
+#include "foundation/poolingObject.h"
 #include "player/BaseProjControl.h"
 #include "player/playerSkillManager.h"
 
@@ -21,8 +24,44 @@ namespace {
 constexpr int enemyShotLoad = 100;
 constexpr int playerShotLoad = 200;
 
+// A piece of land that owns the bosses, as the map's boss zones do (the bench places its own, so
+// the five stand around the snowman at once).
+struct BenchZone : poolingObject {
+    void Destroy() override { preDestroy(); }
+    void onPause(bool) override {}
+};
+
 struct BusyRun : BenchRun {
-    BusyRun() : BenchRun(11) {}
+    BenchZone* zone = nullptr;
+    std::array<bossControl*, 5> bosses{};
+    std::array<GameObject*, 5> homes{};
+
+    BusyRun() : BenchRun(11) {
+        if (!gs) return;
+        zone = GameObject::Create("benchZone")->AddComponent<BenchZone>();
+        zone->preInit();
+        for (GameObject*& home : homes)
+            home = GameObject::Create("bossPoint", &zone->gameObject());
+    }
+
+    // Each boss kind back in the field, on a ring of 4 units around the snowman.
+    void topUpBosses() {
+        const Vector3 at = gs->Player()->transform().position();
+        for (std::size_t k = 0; k < bosses.size(); ++k) {
+            if (bosses[k] && bosses[k]->IsUse()) continue;
+            const Vector2 offset = Vector2::rotate({0, 4}, 72.f * static_cast<float>(k));
+            homes[k]->transform().setPosition(at + Vector3{offset});
+            bosses[k] = gs->EnemyMng()->makeBoss(static_cast<Boss>(k), *zone, homes[k]->transform());
+            if (bosses[k]) bosses[k]->PlayObject();
+        }
+    }
+
+    int bossesInUse() const {
+        int n = 0;
+        for (bossControl* b : bosses)
+            n += b && b->IsUse() ? 1 : 0;
+        return n;
+    }
 
     int playerShots() const {
         int n = 0;
@@ -32,6 +71,7 @@ struct BusyRun : BenchRun {
     }
 
     void topUp() {
+        topUpBosses();
         topUpEnemies(enemyShotLoad);
         const Vector3 at = gs->Player()->transform().position();
         // The snowman's shots: piercing icicles (they fly through the crowd for their whole life)
@@ -55,6 +95,7 @@ void BM_BusyRunFrame(benchmark::State& state) {
     }
     run.timeBusyFrames(state, [&] { run.topUp(); });
     state.counters["playerShots"] = static_cast<double>(run.playerShots());
+    state.counters["bosses"] = static_cast<double>(run.bossesInUse());
 }
 BENCHMARK(BM_BusyRunFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

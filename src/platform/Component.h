@@ -85,8 +85,9 @@ public:
     void setEnabled(bool on);
     // True when enabled and its object is active in the hierarchy.
     bool isActiveAndEnabled() const;
-    // Started, enabled and active: what the frame's Update and LateUpdate walks call.
-    bool runsThisFrame() const { return started_ && isActiveAndEnabled(); }
+    // Started, enabled and active: what the frame's Update and LateUpdate walks ask of every
+    // behaviour, inline for them (defined in GameObject.h).
+    inline bool runsThisFrame() const;
 
     // Hooks. Awake runs once, when the object is first active; OnEnable/OnDisable on each change;
     // Start once before the first Update; OnDestroy when the object or component is destroyed.

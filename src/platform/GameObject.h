@@ -125,4 +125,8 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+bool Behaviour::runsThisFrame() const {
+    return started_ && enabled_ && gameObject().activeInHierarchy();
+}
+
 } // namespace pellora

@@ -207,6 +207,7 @@ void PhysicsWorld::separate() {
         WorldShape sa = shapes_[c.a], sb = shapes_[c.b];
         sa.center += shift(c.a);
         sb.center += shift(c.b);
+        if (circlesApart(sa, sb, 0)) return 0.f;
         const Penetration p = penetration(sa, sb);
         if (p.depth <= 0) return 0.f;
         const float total = wa + wb;
@@ -244,6 +245,7 @@ void PhysicsWorld::detect() {
     for (const Candidate& c : candidates_) {
         Collider* a = active_[c.a];
         Collider* b = active_[c.b];
+        if (circlesApart(shapes_[c.a], shapes_[c.b], c.solid ? contactSlop : 0)) continue;
         const float depth = penetration(shapes_[c.a], shapes_[c.b]).depth;
         const bool touching = c.solid ? depth > -contactSlop : depth > 0;
         if (!touching) continue;

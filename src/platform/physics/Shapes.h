@@ -41,4 +41,16 @@ struct Penetration {
 
 Penetration penetration(const WorldShape& a, const WorldShape& b);
 
+// True when `a` and `b` are two circles whose depth from penetration() is surely at most `-gap`
+// (gap >= 0): a square root and a division saved for the many candidate pairs that are apart.
+// With no gap the answer is exact (a float's square in double is exact, and rounding the root
+// keeps it at or past the reach); with a gap it is kept a hair wide, so a pair it does not rule
+// out gets the full test and every answer matches penetration()'s.
+inline bool circlesApart(const WorldShape& a, const WorldShape& b, float gap) {
+    if (a.kind != ColliderShape::circle || b.kind != ColliderShape::circle) return false;
+    const float reach = a.radius + b.radius;
+    const double wide = gap > 0 ? (double{reach} + gap) * (1 + 1e-5) : double{reach};
+    return double{(b.center - a.center).sqrMagnitude()} >= wide * wide;
+}
+
 } // namespace pellora
