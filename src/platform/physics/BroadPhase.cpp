@@ -21,16 +21,15 @@ bool BroadPhase::coversManyCells(const CellRange& r) {
 }
 
 void BroadPhase::findPairs(const std::vector<Aabb>& boxes, std::vector<Pair>& pairs) {
-    collect(boxes, pairs, [](std::uint32_t, std::uint32_t) { return true; });
+    // Every box its own owner, in every group: all pairs meet.
+    unfiltered_.resize(boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        unfiltered_[i] = {&boxes[i], ~0u, ~0u};
+    findPairs(boxes, unfiltered_, pairs);
 }
 
 void BroadPhase::findPairs(const std::vector<Aabb>& boxes, const std::vector<Filter>& filters,
                            std::vector<Pair>& pairs) {
-    collect(boxes, pairs, [&](std::uint32_t a, std::uint32_t b) { return filters[a].meets(filters[b]); });
-}
-
-template <typename Meets>
-void BroadPhase::collect(const std::vector<Aabb>& boxes, std::vector<Pair>& pairs, const Meets& meets) {
     pairs.clear();
     ranges_.resize(boxes.size());
     entries_.clear();
@@ -66,9 +65,12 @@ void BroadPhase::collect(const std::vector<Aabb>& boxes, std::vector<Pair>& pair
         bucketStart_[b + 1] += bucketStart_[b];
     sorted_.resize(entries_.size());
     {
-        // bucketStart_[b] is advanced while scattering, then restored from its neighbour.
+        // bucketStart_[b] is advanced while scattering, then restored from its neighbour. Each
+        // sorted entry carries what the pair tests read, so a crowded cell is walked in one run
+        // of memory.
         for (const Entry& e : entries_)
-            sorted_[bucketStart_[e.bucket]++] = e;
+            sorted_[bucketStart_[e.bucket]++] = {
+                e.cx, e.cy, e.box, ranges_[e.box].x0, ranges_[e.box].y0, filters[e.box], boxes[e.box]};
         for (std::size_t b = bucketCount; b > 0; --b)
             bucketStart_[b] = bucketStart_[b - 1];
         bucketStart_[0] = 0;
@@ -77,16 +79,14 @@ void BroadPhase::collect(const std::vector<Aabb>& boxes, std::vector<Pair>& pair
     for (std::size_t b = 0; b < bucketCount; ++b) {
         const std::uint32_t begin = bucketStart_[b], end = bucketStart_[b + 1];
         for (std::uint32_t p = begin; p + 1 < end; ++p) {
-            const Entry& e1 = sorted_[p];
+            const Sorted& e1 = sorted_[p];
             for (std::uint32_t q = p + 1; q < end; ++q) {
-                const Entry& e2 = sorted_[q];
+                const Sorted& e2 = sorted_[q];
                 if (e1.cx != e2.cx || e1.cy != e2.cy || e1.box == e2.box) continue;
-                if (!meets(e1.box, e2.box)) continue;
-                const CellRange& r1 = ranges_[e1.box];
-                const CellRange& r2 = ranges_[e2.box];
+                if (!e1.filter.meets(e2.filter)) continue;
                 // Report from the first shared cell only.
-                if (e1.cx != std::max(r1.x0, r2.x0) || e1.cy != std::max(r1.y0, r2.y0)) continue;
-                if (!boxes[e1.box].overlaps(boxes[e2.box])) continue;
+                if (e1.cx != std::max(e1.x0, e2.x0) || e1.cy != std::max(e1.y0, e2.y0)) continue;
+                if (!e1.bounds.overlaps(e2.bounds)) continue;
                 pairs.emplace_back(std::min(e1.box, e2.box), std::max(e1.box, e2.box));
             }
         }
@@ -96,7 +96,7 @@ void BroadPhase::collect(const std::vector<Aabb>& boxes, std::vector<Pair>& pair
     for (const std::uint32_t big : large_) {
         for (std::uint32_t i = 0; i < boxes.size(); ++i) {
             if (i == big || (i < big && coversManyCells(ranges_[i]))) continue;
-            if (!meets(big, i)) continue;
+            if (!filters[big].meets(filters[i])) continue;
             if (boxes[big].overlaps(boxes[i])) pairs.emplace_back(std::min(big, i), std::max(big, i));
         }
     }

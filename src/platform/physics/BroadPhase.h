@@ -55,15 +55,21 @@ private:
         std::uint32_t box;
         std::uint32_t bucket;
     };
-    template <typename Meets>
-    void collect(const std::vector<Aabb>& boxes, std::vector<Pair>& pairs, const Meets& meets);
+    struct Sorted {
+        std::int32_t cx, cy;
+        std::uint32_t box;
+        std::int32_t x0, y0; // the box's first cell
+        Filter filter;
+        Aabb bounds;
+    };
     static constexpr std::int64_t kMaxCellsPerBox = 32;
     static bool coversManyCells(const CellRange& r);
 
     float cellSize_ = 1.5f;
     std::vector<CellRange> ranges_;
     std::vector<Entry> entries_;
-    std::vector<Entry> sorted_;
+    std::vector<Sorted> sorted_;
+    std::vector<Filter> unfiltered_;
     std::vector<std::uint32_t> bucketStart_;
     std::vector<std::uint32_t> large_;
 };

@@ -195,37 +195,43 @@ void PhysicsWorld::gather() {
 }
 
 void PhysicsWorld::separate() {
-    bodyShift_.assign(bodies_.size(), Vector2{});
+    // One slot past the bodies stays zero: the shift of a collider without a body, so every pair
+    // reads its two shifts the same way.
+    const auto still = static_cast<std::int32_t>(bodies_.size());
+    bodyShift_.assign(bodies_.size() + 1, Vector2{});
+    auto slot = [&](std::uint32_t i) { return bodyOf_[i] < 0 ? still : bodyOf_[i]; };
     auto weight = [&](std::uint32_t i) {
         return bodyOf_[i] < 0 ? 0.f : inverseMass_[static_cast<std::size_t>(bodyOf_[i])];
     };
-    auto shift = [&](std::uint32_t i) {
-        return bodyOf_[i] < 0 ? Vector2{} : bodyShift_[static_cast<std::size_t>(bodyOf_[i])];
-    };
-    auto push = [&](const Candidate& c) {
-        const float wa = weight(c.a), wb = weight(c.b);
+    auto push = [&](const Push& c) {
         WorldShape sa = shapes_[c.a], sb = shapes_[c.b];
-        sa.center += shift(c.a);
-        sb.center += shift(c.b);
+        sa.center += bodyShift_[static_cast<std::size_t>(c.bodyA)];
+        sb.center += bodyShift_[static_cast<std::size_t>(c.bodyB)];
         if (circlesApart(sa, sb, 0)) return 0.f;
         const Penetration p = penetration(sa, sb);
         if (p.depth <= 0) return 0.f;
-        const float total = wa + wb;
-        if (wa > 0) bodyShift_[static_cast<std::size_t>(bodyOf_[c.a])] -= p.normal * (p.depth * wa / total);
-        if (wb > 0) bodyShift_[static_cast<std::size_t>(bodyOf_[c.b])] += p.normal * (p.depth * wb / total);
+        const float total = c.weightA + c.weightB;
+        if (c.weightA > 0)
+            bodyShift_[static_cast<std::size_t>(c.bodyA)] -= p.normal * (p.depth * c.weightA / total);
+        if (c.weightB > 0)
+            bodyShift_[static_cast<std::size_t>(c.bodyB)] += p.normal * (p.depth * c.weightB / total);
         return p.depth;
     };
     // Pairs of two movable bodies first, then against immovable ones, so each pass ends with
-    // the walls and obstacles winning.
+    // the walls and obstacles winning. Each pair keeps its bodies and weights at hand for the
+    // passes.
     movablePairs_.clear();
     fixedPairs_.clear();
-    for (const Candidate& c : candidates_)
-        if (c.separable) (weight(c.a) > 0 && weight(c.b) > 0 ? movablePairs_ : fixedPairs_).push_back(c);
+    for (const Candidate& c : candidates_) {
+        if (!c.separable) continue;
+        const Push p{c.a, c.b, slot(c.a), slot(c.b), weight(c.a), weight(c.b)};
+        (p.weightA > 0 && p.weightB > 0 ? movablePairs_ : fixedPairs_).push_back(p);
+    }
     for (int pass = 0; pass < iterations_; ++pass) {
         float deepest = 0;
-        for (const Candidate& c : movablePairs_)
+        for (const Push& c : movablePairs_)
             deepest = std::max(deepest, push(c));
-        for (const Candidate& c : fixedPairs_)
+        for (const Push& c : fixedPairs_)
             deepest = std::max(deepest, push(c));
         if (deepest < kSettled) break;
     }
@@ -236,7 +242,7 @@ void PhysicsWorld::separate() {
         t.setPosition(t.position() + Vector3(d));
     }
     for (std::size_t i = 0; i < shapes_.size(); ++i)
-        shapes_[i].center += shift(static_cast<std::uint32_t>(i));
+        shapes_[i].center += bodyShift_[static_cast<std::size_t>(slot(static_cast<std::uint32_t>(i)))];
 }
 
 void PhysicsWorld::detect() {

@@ -117,7 +117,12 @@ private:
     std::vector<Vector2> bodyShift_; // per body, accumulated by the separation
     std::vector<BroadPhase::Pair> pairs_;
     std::vector<Candidate> candidates_;
-    std::vector<Candidate> movablePairs_, fixedPairs_; // the separable candidates, split
+    struct Push {
+        std::uint32_t a, b;
+        std::int32_t bodyA, bodyB; // slots in bodyShift_ (the last one, zero, for no body)
+        float weightA, weightB;
+    };
+    std::vector<Push> movablePairs_, fixedPairs_; // the separable candidates, split
     std::vector<Event> enters_, exits_;
     std::vector<Event> pending_; // exits of hidden colliders, awaiting delivery
     std::vector<Behaviour*> receivers_;
