@@ -255,9 +255,9 @@ void PhysicsWorld::detect() {
         const float depth = penetration(shapes_[c.a], shapes_[c.b]).depth;
         const bool touching = c.solid ? depth > -contactSlop : depth > 0;
         if (!touching) continue;
+        // Candidates name the lower slot first: only its side of the contact is stamped.
         if (Collider::Contact* held = a->findContact(b, c.solid)) {
             held->seen = stepId_;
-            if (Collider::Contact* mirror = b->findContact(a, c.solid)) mirror->seen = stepId_;
         } else {
             enters_.push_back({a, b, a->epoch_, b->epoch_, c.solid});
         }
