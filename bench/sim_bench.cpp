@@ -1,9 +1,10 @@
 // Simulator benchmark: the cost of a whole simulated run (seed 1, the bot playing from the first
-// frame to the snowman's death) and of the busiest run frame: every monster kind at its cap of 21
-// alive around the snowman, the five bosses using their skills, 200 of the snowman's shots and 100
-// enemy shots in flight. The busy frame's snowman cannot be hurt and gains no experience; before
-// each timed frame (outside the timing) the crowd, the bosses and both kinds of shots are topped
-// back up, so every timed frame carries the full load.
+// frame to the snowman's death), of twenty minutes of a run whose snowman cannot be hurt, and of
+// the busiest run frame: every monster kind at its cap of 21 alive around the snowman, the five
+// bosses using their skills, 200 of the snowman's shots and 100 enemy shots in flight. The busy
+// frame's snowman cannot be hurt and gains no experience; before each timed frame (outside the
+// timing) the crowd, the bosses and both kinds of shots are topped back up, so every timed frame
+// carries the full load.
 #include "assembly/runSimulator.h"
 #include "enemies/bossControl.h"
 #include "foundation/poolingObject.h"
@@ -109,6 +110,22 @@ void BM_WholeSimulatedRun(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(last.frames);
 }
 BENCHMARK(BM_WholeSimulatedRun)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Twenty minutes of game time with the bot playing a snowman that cannot be hurt: the crowd, the
+// bosses and the upgrades of a long run, the budget being one second of the machine.
+void BM_TwentyMinuteRun(benchmark::State& state) {
+    Log::setConsoleLevel(LogLevel::error);
+    runSimulator sim;
+    sim.maxSeconds = 20 * 60;
+    sim.invincible = true;
+    SimSummary last;
+    for (auto _ : state)
+        last = sim.run(1);
+    state.counters["gameSeconds"] = last.survivalSeconds;
+    state.counters["frames"] = static_cast<double>(last.frames);
+    state.counters["bossKills"] = last.bossKills;
+}
+BENCHMARK(BM_TwentyMinuteRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

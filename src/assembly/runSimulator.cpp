@@ -140,6 +140,7 @@ SimSummary runSimulator::run(std::uint64_t seed) {
         }
 
         if (firstSkill) gs->Player()->getSkill(*firstSkill);
+        if (invincible) gs->Player()->IsInvinc(true);
 
         const runBot bot;
         const auto limit = static_cast<std::uint64_t>(maxSeconds / frameStep);

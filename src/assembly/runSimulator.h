@@ -63,6 +63,8 @@ public:
     std::optional<SkinKeyList> skin;
     // A key learnt at the start of the run.
     std::optional<SkillKeyList> firstSkill;
+    // The snowman cannot be hurt, so the run lasts to the time limit (for timing long runs).
+    bool invincible = false;
 
     SimSummary run(std::uint64_t seed);
 };
