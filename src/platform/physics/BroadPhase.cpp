@@ -82,11 +82,16 @@ void BroadPhase::findPairs(const std::vector<Aabb>& boxes, const std::vector<Fil
             const Sorted& e1 = sorted_[p];
             for (std::uint32_t q = p + 1; q < end; ++q) {
                 const Sorted& e2 = sorted_[q];
-                if (e1.cx != e2.cx || e1.cy != e2.cy || e1.box == e2.box) continue;
-                if (!e1.filter.meets(e2.filter)) continue;
-                // Report from the first shared cell only.
-                if (e1.cx != std::max(e1.x0, e2.x0) || e1.cy != std::max(e1.y0, e2.y0)) continue;
-                if (!e1.bounds.overlaps(e2.bounds)) continue;
+                // Every test at once, joined without branches: in a crowded cell most pairs fail
+                // one of them, and which one is hard to predict. Reported from the first shared
+                // cell only, so a pair spanning several cells comes once.
+                const Aabb& b1 = e1.bounds;
+                const Aabb& b2 = e2.bounds;
+                const bool keep = (e1.cx == e2.cx) & (e1.cy == e2.cy) & (e1.box != e2.box) &
+                                  (e1.cx == std::max(e1.x0, e2.x0)) & (e1.cy == std::max(e1.y0, e2.y0)) &
+                                  (b1.min.x <= b2.max.x) & (b2.min.x <= b1.max.x) & (b1.min.y <= b2.max.y) &
+                                  (b2.min.y <= b1.max.y) & e1.filter.meets(e2.filter);
+                if (!keep) continue;
                 pairs.emplace_back(std::min(e1.box, e2.box), std::max(e1.box, e2.box));
             }
         }

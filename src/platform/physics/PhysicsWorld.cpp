@@ -204,11 +204,21 @@ void PhysicsWorld::separate() {
         return bodyOf_[i] < 0 ? 0.f : inverseMass_[static_cast<std::size_t>(bodyOf_[i])];
     };
     auto push = [&](const Push& c) {
-        WorldShape sa = shapes_[c.a], sb = shapes_[c.b];
-        sa.center += bodyShift_[static_cast<std::size_t>(c.bodyA)];
-        sb.center += bodyShift_[static_cast<std::size_t>(c.bodyB)];
-        if (circlesApart(sa, sb, 0)) return 0.f;
-        const Penetration p = penetration(sa, sb);
+        const WorldShape& a = shapes_[c.a];
+        const WorldShape& b = shapes_[c.b];
+        const Vector2 ca = a.center + bodyShift_[static_cast<std::size_t>(c.bodyA)];
+        const Vector2 cb = b.center + bodyShift_[static_cast<std::size_t>(c.bodyB)];
+        Penetration p;
+        if (a.kind == ColliderShape::circle && b.kind == ColliderShape::circle) {
+            // Most pairs: two circles, tested in place.
+            if (circlesApart(ca, a.radius, cb, b.radius, 0)) return 0.f;
+            p = circlePenetration(ca, a.radius, cb, b.radius);
+        } else {
+            WorldShape sa = a, sb = b;
+            sa.center = ca;
+            sb.center = cb;
+            p = penetration(sa, sb);
+        }
         if (p.depth <= 0) return 0.f;
         const float total = c.weightA + c.weightB;
         if (c.weightA > 0)
