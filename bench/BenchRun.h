@@ -33,9 +33,12 @@ struct BenchRun {
     std::unique_ptr<Engine> engine;
     GameScene* gs = nullptr;
 
-    explicit BenchRun(std::uint64_t seed) {
+    // With a width and height, every frame is also drawn, by the software renderer into a picture
+    // of that size.
+    explicit BenchRun(std::uint64_t seed, int drawWidth = 0, int drawHeight = 0) {
         Log::setConsoleLevel(LogLevel::error);
-        engine = std::make_unique<Engine>(makeHeadlessBackend(), EngineOptions{1.0 / 60, seed});
+        engine = std::make_unique<Engine>(makeHeadlessBackend(drawWidth, drawHeight),
+                                          EngineOptions{1.0 / 60, seed});
         Resources::setDataDir(PELLORA_DEFAULT_DATA_DIR);
         DataManager::LoadTableData();
         DataManager::loadCatalogs();

@@ -4,10 +4,12 @@
 // bosses using their skills, 200 of the snowman's shots and 100 enemy shots in flight. The busy
 // frame's snowman cannot be hurt and gains no experience; before each timed frame (outside the
 // timing) the crowd, the bosses and both kinds of shots are topped back up, so every timed frame
-// carries the full load.
+// carries the full load. The busy frame is timed twice: as the run steps it, and drawn at a
+// phone's 540 x 1110 by the software renderer.
 #include "assembly/runSimulator.h"
 #include "enemies/bossControl.h"
 #include "foundation/poolingObject.h"
+#include "platform/Renderer.h"
 #include "player/BaseProjControl.h"
 #include "player/playerSkillManager.h"
 
@@ -16,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdlib>
 #include <memory>
 
 using namespace pellora;
@@ -37,7 +40,7 @@ struct BusyRun : BenchRun {
     std::array<bossControl*, 5> bosses{};
     std::array<GameObject*, 5> homes{};
 
-    BusyRun() : BenchRun(11) {
+    BusyRun(int drawWidth = 0, int drawHeight = 0) : BenchRun(11, drawWidth, drawHeight) {
         if (!gs) return;
         zone = GameObject::Create("benchZone")->AddComponent<BenchZone>();
         zone->preInit();
@@ -99,6 +102,22 @@ void BM_BusyRunFrame(benchmark::State& state) {
     state.counters["bosses"] = static_cast<double>(run.bossesInUse());
 }
 BENCHMARK(BM_BusyRunFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The same busy frame drawn as a phone shows it, 540 x 1110, by the software renderer (the floor
+// under SDL's accelerated renderers): the run's frame plus every sprite, shadow and the HUD.
+void BM_DrawnBusyFrame(benchmark::State& state) {
+    BusyRun run(540, 1110);
+    if (!run.gs || !run.engine->renderer()) {
+        state.SkipWithError("the run or its renderer did not start");
+        return;
+    }
+    run.timeBusyFrames(state, [&] { run.topUp(); });
+    state.counters["playerShots"] = static_cast<double>(run.playerShots());
+    state.counters["bosses"] = static_cast<double>(run.bossesInUse());
+    // PELLORA_BENCH_FRAME=path.png keeps the last drawn frame, to see what was timed.
+    if (const char* path = std::getenv("PELLORA_BENCH_FRAME")) run.engine->renderer()->saveScreenshot(path);
+}
+BENCHMARK(BM_DrawnBusyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_WholeSimulatedRun(benchmark::State& state) {
     Log::setConsoleLevel(LogLevel::error);
