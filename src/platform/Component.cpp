@@ -22,6 +22,7 @@ Behaviour::~Behaviour() {
 void Behaviour::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    refreshRuns();
     if (!gameObject().activeInHierarchy()) return;
     if (on && !enabledCalled_) {
         deliverEnable();
@@ -35,6 +36,10 @@ void Behaviour::deliverEnable() {
     enabledCalled_ = true;
     if (Engine* engine = Engine::current(); engine && !started_) engine->queueStart(*this);
     OnEnable();
+}
+
+void Behaviour::refreshRuns() {
+    runs_ = started_ && enabled_ && gameObject().activeInHierarchy();
 }
 
 bool Behaviour::isActiveAndEnabled() const {

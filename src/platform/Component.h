@@ -86,8 +86,9 @@ public:
     // True when enabled and its object is active in the hierarchy.
     bool isActiveAndEnabled() const;
     // Started, enabled and active: what the frame's Update and LateUpdate walks ask of every
-    // behaviour, inline for them (defined in GameObject.h).
-    inline bool runsThisFrame() const;
+    // behaviour. Kept as one flag, set again wherever one of the three changes, so the walks read
+    // the behaviour alone and not its object.
+    bool runsThisFrame() const { return runs_; }
 
     // Hooks. Awake runs once, when the object is first active; OnEnable/OnDisable on each change;
     // Start once before the first Update; OnDestroy when the object or component is destroyed.
@@ -117,9 +118,11 @@ private:
     friend class Engine;
     // Delivers OnEnable; a behaviour that has not started yet joins the engine's start queue.
     void deliverEnable();
+    void refreshRuns();
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    bool runs_ = false;          // started_ && enabled_ && the object active in the hierarchy
     bool startQueued_ = false;   // waiting in the engine's start queue
     bool enabledCalled_ = false; // OnEnable delivered and OnDisable not yet
     // Pool memory, given back when the last routine ends: objects that run a routine now and then

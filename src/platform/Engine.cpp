@@ -82,6 +82,7 @@ void Engine::startPending() {
         b->startQueued_ = false;
         if (!b->isActiveAndEnabled() || b->gameObject().destroyed()) continue;
         b->started_ = true;
+        b->refreshRuns();
         b->Start();
     }
     startBatch_.clear();

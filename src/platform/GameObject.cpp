@@ -78,13 +78,19 @@ void GameObject::onParentChanged(bool wasActiveInHierarchy) {
         for (GameObject* o : subtree)
             if (auto owned = o->scene_->release(o)) to->adopt(std::move(owned));
     }
-    activeInHierarchy_ = wasActiveInHierarchy;
+    setActiveInHierarchy(wasActiveInHierarchy);
     refreshActive(activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_));
+}
+
+void GameObject::setActiveInHierarchy(bool active) {
+    activeInHierarchy_ = active;
+    for (const auto& c : components_)
+        if (c->isBehaviour()) static_cast<Behaviour*>(c.get())->refreshRuns();
 }
 
 void GameObject::refreshActive(bool nowActive) {
     if (activeInHierarchy_ == nowActive) return;
-    activeInHierarchy_ = nowActive;
+    setActiveInHierarchy(nowActive);
     Engine* engine = Engine::current();
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();

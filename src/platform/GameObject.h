@@ -105,6 +105,8 @@ private:
     void attach(std::unique_ptr<Component> component);
     void onParentChanged(bool wasActiveInHierarchy);
     void refreshActive(bool nowActive);
+    // Sets activeInHierarchy_ and what the behaviours keep of it.
+    void setActiveInHierarchy(bool active);
     void destroyTree();
     template <typename T> void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
@@ -124,9 +126,5 @@ private:
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };
-
-bool Behaviour::runsThisFrame() const {
-    return started_ && enabled_ && gameObject().activeInHierarchy();
-}
 
 } // namespace pellora

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,50 @@ TEST_F(ObjectFixture, FindByPathAndComponentsInParentsAndChildren) {
     a->SetActive(false);
     EXPECT_EQ(root->GetComponentInChildren<Recorder>(), nullptr);
     EXPECT_EQ(root->GetComponentInChildren<Recorder>(true), rec);
+}
+
+// The walks call Update only on started, enabled behaviours of objects active in the hierarchy,
+// through every way each of the three changes: hiding the object or a parent, moving it under a
+// hidden parent and back, disabling the behaviour, and a behaviour that hides its own object.
+class SelfHider : public Behaviour {
+public:
+    int updates = 0;
+    void Update() override {
+        ++updates;
+        gameObject().SetActive(false);
+    }
+};
+
+TEST_F(ObjectFixture, UpdateFollowsEveryChangeOfActiveAndEnabled) {
+    GameObject* parent = GameObject::Create("p");
+    GameObject* hidden = GameObject::Create("h");
+    hidden->SetActive(false);
+    GameObject* child = GameObject::Create("c", parent);
+    Recorder* rec = child->AddComponent<Recorder>();
+    auto updatedThisFrame = [&] {
+        calls.clear();
+        engine.step();
+        return std::count(calls.begin(), calls.end(), std::string("c.Update")) == 1;
+    };
+    const std::vector<std::pair<std::function<void()>, bool>> steps{
+        {[] {}, true},
+        {[&] { parent->SetActive(false); }, false},
+        {[&] { parent->SetActive(true); }, true},
+        {[&] { child->transform().SetParent(&hidden->transform()); }, false},
+        {[&] { child->transform().SetParent(&parent->transform()); }, true},
+        {[&] { rec->setEnabled(false); }, false},
+        {[&] { rec->setEnabled(true); }, true},
+        {[&] { child->SetActive(false); }, false},
+        {[&] { child->SetActive(true); }, true},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        steps[i].first();
+        EXPECT_EQ(updatedThisFrame(), steps[i].second) << "step " << i;
+    }
+    SelfHider* hider = GameObject::Create("s")->AddComponent<SelfHider>();
+    engine.step();
+    engine.step();
+    EXPECT_EQ(hider->updates, 1);
 }
 
 // Look-up by kind answers what a cast would: the first component that is a T, through base
