@@ -209,6 +209,7 @@ SimSummary runSimulator::play(std::uint64_t seed, const std::string* profile, st
         }
 
         if (firstSkill) gs->Player()->getSkill(*firstSkill);
+        if (invincible) gs->Player()->IsInvinc(true);
 
         std::vector<double> costs;
         costs.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, 1u << 20)));

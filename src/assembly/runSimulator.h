@@ -74,6 +74,8 @@ public:
     std::function<std::unique_ptr<Backend>()> makeBackend;
     // Called after each step; false stops the run there. A shown replay paces itself with it.
     std::function<bool()> afterStep;
+    // The snowman cannot be hurt, so the run lasts to the time limit (for timing long runs).
+    bool invincible = false;
 
     SimSummary run(std::uint64_t seed);
     // The bot's run of `seed` with its input quantised as a replay stores it (so its summary may

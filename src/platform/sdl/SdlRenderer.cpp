@@ -87,7 +87,15 @@ void SdlRenderer::beginFrame(Color clear) {
     updateViewport();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    if (clear.a < 1) {
+        fillRect({0, 0, kReferenceWidth, kReferenceHeight}, clear);
+        return;
+    }
+    // An opaque background replaces what is under it: filled without blending, which the software
+    // renderer does as a plain copy instead of a per-pixel blend of the whole screen.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     fillRect({0, 0, kReferenceWidth, kReferenceHeight}, clear);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderer::fillRect(const Rect& rect, Color color) {
