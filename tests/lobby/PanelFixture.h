@@ -52,6 +52,28 @@ protected:
         ASSERT_EQ(c.status / 100, 2) << c.body.dump();
     }
 
+    // Another player: signs in a device of its own (waiting out the sign-in rate limit) and names
+    // itself; answers its token.
+    std::string otherPlayer(const std::string& device, const std::string& nickname) {
+        Call c;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            c = request(server_->url(), "POST", "/v1/auth/signin",
+                        nlohmann::json{{"device_id", device}, {"device_secret", "secret-" + device}}.dump());
+            if (c.status != 429) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        if (c.status != 200) return {};
+        std::string token = c.body["token"];
+        request(server_->url(), "PUT", "/v1/identity",
+                nlohmann::json{{"nickname", nickname}, {"language", "ko"}}.dump(), token);
+        return token;
+    }
+    void score(const std::string& token, const std::string& board, long long value, int skin) {
+        request(server_->url(), "POST", "/v1/leaderboards/" + board + "/scores",
+                nlohmann::json{{"score", value}, {"data", {{"_version", "1.0.0"}, {"_skin", skin}}}}.dump(),
+                token);
+    }
+
     std::unique_ptr<ServerProcess> server_;
     GameObject* canvas_ = nullptr;
 };
