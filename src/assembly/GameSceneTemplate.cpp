@@ -7,6 +7,7 @@
 #include "enemies/EnemyProjManager.h"
 #include "enemies/enemyManager.h"
 #include "enemies/enemyTemplates.h"
+#include "foundation/BaseManager.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
@@ -218,6 +219,7 @@ GameObject* buildHudCanvas(GameScene& gs) {
     GameObject* stickArea = CreateUiObject("stick", ui);
     rectOf(*stickArea).stretch();
     gs.stick = stickArea->AddComponent<FloatingJoystick>();
+    gs.stick->mode = BaseManager::option.stickMode;
     return ui;
 }
 

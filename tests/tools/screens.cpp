@@ -54,6 +54,11 @@
 
 using namespace pellora;
 
+namespace pellora {
+// The lobby panels over a real server's data (panelScreens.cpp).
+bool lobbyPanels(const std::string& outDir);
+} // namespace pellora
+
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
@@ -518,6 +523,7 @@ const std::vector<Job> kJobs = {
     {"run_pause", pause},
     {"run_revival", revival},
     {"run_result", result},
+    {"lobby_panels", [](const Output& out) { return lobbyPanels(out.dir.string()); }},
 };
 
 } // namespace
