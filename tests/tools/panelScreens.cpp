@@ -1,6 +1,6 @@
 // The lobby panels' pictures, with real server data: a pellora-server of the job's own on a free
 // loopback port (a throwaway SQLite file), the game started headless against it and signed in, and
-// the operator's admin API filling the mailbox and two boards of 30 other players. Each
+// the operator's admin API filling the mailbox, a coupon and two boards of 30 other players. Each
 // panel is then built as the lobby builds it and drawn once its data has arrived.
 #include "app/SceneList.h"
 #include "foundation/BaseManager.h"
@@ -240,7 +240,15 @@ bool coupon(Job& job, const fs::path& out) {
     options->openCredit();
     options->coupon->input->setText("snow2026");
     job.frames(5);
-    return job.save(out, "lobby_coupon.png") && saved;
+    saved = job.save(out, "lobby_coupon.png") && saved;
+    job.server.call("POST", "/v1/admin/coupons",
+                    {{"code", "SNOW2026"}, {"item_code", "gem"}, {"item_count", 100}}, "", true);
+    const int gem = BaseManager::userGameData->Gem();
+    options->coupon->useCoupon();
+    if (!job.stepUntil([&] { return BaseManager::userGameData->Gem() == gem + 100; }))
+        return fail("no coupon reply");
+    job.frames(90);
+    return job.save(out, "lobby_coupon_redeemed.png") && saved;
 }
 
 bool quests(Job& job, const fs::path& out) {
