@@ -80,5 +80,15 @@ TEST_F(Options, TheDeveloperControlsChangeOnlyTheProfileInMemory) {
     EXPECT_EQ(profile().Coin(), UserGameData{}.Coin());
 }
 
+TEST_F(Options, QuittingSavesTheProfileToTheCloudFirst) {
+    startOnline();
+    profile().Coin(424242);
+    panel().open();
+    panel().ExitGame();
+    EXPECT_FALSE(engine_->quitting());
+    ASSERT_TRUE(stepUntil([&] { return engine_->quitting(); }));
+    EXPECT_EQ(cloudRecord(server_->url())["value"]["_property"]["_currency"][0], 424242);
+}
+
 } // namespace
 } // namespace pellora::test

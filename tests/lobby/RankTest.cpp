@@ -127,5 +127,28 @@ TEST_F(Ranking, BothViewsFillFromTheBoardsAndReuseTheirRows) {
     EXPECT_EQ(panel().boxes.size(), 28u);
 }
 
+TEST_F(Ranking, AShorterListHidesTheRowsItDoesNotUse) {
+    startOffline();
+    panel().gameObject().SetActive(true);
+    panel().completeRoadMySS = panel().completeRoadSD = panel().completeRoadMyAL = panel().completeRoadAD =
+        true;
+    auto entries = [](int n) {
+        std::vector<rankData> list;
+        for (int i = 1; i <= n; ++i)
+            list.push_back({i, "p" + std::to_string(i), 1000LL * (100 - i), rankSubData(0)});
+        return list;
+    };
+    panel().allData = entries(28);
+    panel().changeRankType(); // to the all-time view
+    ASSERT_TRUE(stepUntil([&] { return shownRows() == 28; }));
+    panel().ssData = entries(5);
+    panel().changeRankType(); // back to the season view
+    ASSERT_TRUE(stepUntil([&] { return shownRows() == 5; }));
+    frames(30);
+    EXPECT_EQ(shownRows(), 5);
+    EXPECT_EQ(panel().boxes.size(), 28u);
+    EXPECT_EQ(panel().boxes[4]->nickName->text(), "p5");
+}
+
 } // namespace
 } // namespace pellora::test
