@@ -2,6 +2,7 @@
 // the device store and the window (or the headless backend), and runs the frame loop from the
 // base scene.
 #include "app/LaunchOptions.h"
+#include "app/ReplayWatch.h"
 #include "app/SceneList.h"
 #include "foundation/BaseManager.h"
 #include "platform/Application.h"
@@ -81,8 +82,16 @@ int main(int argc, char** argv) {
     if (!options->headless) audio = makeSdlAudioDevice();
     Audio::setDevice(audio ? std::move(audio) : makeSilentAudioDevice());
 
+    if (!options->replay.empty()) {
+        const int code = watchReplay(options->replay, options->replaySpeed, std::move(backend), error);
+        Audio::setDevice(nullptr);
+        return code == 0 ? 0 : fail(error.empty() ? "the replay's run did not start" : error, code);
+    }
+
+    // A window steps the game at a fixed 60 steps a second whatever the display's rate; headless
+    // runs step once a frame, on the real clock unless --fixed-dt is given.
     EngineOptions engineOptions;
-    engineOptions.fixedStep = options->fixedDt;
+    engineOptions.fixedStep = options->fixedDt > 0 ? options->fixedDt : (options->headless ? 0 : 1.0 / 60);
     engineOptions.seed =
         options->seedGiven ? options->seed : static_cast<std::uint64_t>(backend->clock() * 1e6);
     Engine engine(std::move(backend), engineOptions);
@@ -91,7 +100,10 @@ int main(int argc, char** argv) {
     engine.scenes().LoadScene(0);
 
     long frames = options->frames > 0 ? options->frames : (options->headless ? 300 : -1);
-    engine.run(frames);
+    if (options->headless)
+        engine.run(frames);
+    else
+        engine.runAtFixedRate(frames);
 
     int code = 0;
     if (!options->screenshot.empty()) {

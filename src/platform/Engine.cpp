@@ -9,6 +9,8 @@
 #include "Time.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace pellora {
 
@@ -109,7 +111,7 @@ bool Engine::step() {
         Behaviour* b = behaviours_[i];
         if (b && b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
     }
-    render();
+    if (drawing_) render();
     routines_.step(true);
     input_.endFrame();
     scenes_.collectGarbage();
@@ -149,6 +151,33 @@ void Engine::compactRegistries() {
 void Engine::run(long frames) {
     for (long i = 0; frames < 0 || i < frames; ++i)
         if (!step()) break;
+}
+
+void Engine::runAtFixedRate(long steps, int maxCatchUp) {
+    if (!Time::fixedStep()) return run(steps);
+    const double stepSeconds = Time::fixedStepSeconds();
+    double due = backend_->clock();
+    for (long taken = 0; steps < 0 || taken < steps;) {
+        const double now = backend_->clock();
+        if (now < due) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(std::min(due - now, stepSeconds)));
+            continue;
+        }
+        long pass = static_cast<long>((now - due) / stepSeconds) + 1;
+        if (pass > maxCatchUp) {
+            pass = maxCatchUp;
+            due = now - static_cast<double>(pass - 1) * stepSeconds; // the rest of the backlog is dropped
+        }
+        if (steps >= 0) pass = std::min(pass, steps - taken);
+        for (long i = 0; i < pass; ++i) {
+            drawing_ = i + 1 == pass;
+            const bool going = step();
+            drawing_ = true;
+            ++taken;
+            if (!going) return;
+        }
+        due += static_cast<double>(pass) * stepSeconds;
+    }
 }
 
 } // namespace pellora

@@ -1,6 +1,7 @@
 // GameScene: the start sequence, the movement loop, earnings, enemy queries, pause and the end.
 #include "run/GameScene.h"
 
+#include "enemies/EnSkillControl.h"
 #include "enemies/EnemyProjManager.h"
 #include "enemies/MobControl.h"
 #include "enemies/bossControl.h"
@@ -340,6 +341,14 @@ std::span<IEnemy* const> GameScene::Bosses() const {
 
 IBoss* GameScene::makeBoss(Boss boss, poolingObject& zone, Transform& home) {
     return enemyMng ? enemyMng->makeBoss(boss, zone, home) : nullptr;
+}
+
+bool GameScene::fireEnemyShot(EnShot type, float dmg, Vector3 from, Vector3 target) {
+    EnSkillControl* shot = enProjMng ? enProjMng->makeEnProj(type, dmg) : nullptr;
+    if (!shot) return false;
+    shot->transform().setPosition(from);
+    shot->operation(target, 0);
+    return true;
 }
 
 // ---- Effects and damage numbers -----------------------------------------------------------------

@@ -131,6 +131,7 @@ public:
     std::span<IEnemy* const> Monsters() const override;
     std::span<IEnemy* const> Bosses() const override;
     IBoss* makeBoss(Boss boss, poolingObject& zone, Transform& home) override;
+    bool fireEnemyShot(EnShot type, float dmg, Vector3 from, Vector3 target) override;
     void makeEff(effAni e, Vector3 position) override;
     void makeDust(Vector3 position) override;
     void getRebirth(Vector3 position, std::function<void()> reAct, std::function<void()> endAct) override;

@@ -1,6 +1,9 @@
 // The game program from the outside: bad command lines, settings and data folders stop it with a
-// message and a non-zero code; the headless screenshot of the logo scene is written.
+// message and a non-zero code; the headless screenshot of the logo scene is written; a replay
+// plays to its run's summary.
 #include "app/LaunchOptions.h"
+#include "assembly/RunReplay.h"
+#include "assembly/runSimulator.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +69,9 @@ TEST(LaunchOptionsTest, BadCommandLinesNameTheProblem) {
         {{"--fixed-dt", "0"}, "--fixed-dt needs seconds between 0 and 1, not '0'"},
         {{"--width", "10"}, "--width needs pixels between 64 and 8192, not '10'"},
         {{"--screenshot", "a.png"}, "--screenshot needs --headless"},
+        {{"--replay"}, "option --replay needs a value"},
+        {{"--replay-speed", "0"}, "--replay-speed needs a whole number from 1 to 16, not '0'"},
+        {{"--replay-speed", "17"}, "--replay-speed needs a whole number from 1 to 16, not '17'"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -104,6 +110,26 @@ TEST_F(LaunchFixture, TheHeadlessScreenshotOfTheLogoSceneIsWritten) {
     in.read(reinterpret_cast<char*>(signature.data()), signature.size());
     EXPECT_EQ(signature, (std::array<unsigned char, 8>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}));
     EXPECT_GT(fs::file_size(png), 4000u);
+}
+
+TEST_F(LaunchFixture, AReplayPlaysToTheSummaryOfItsRunAndAnotherBuildsIsRefusedWithItsCode) {
+    runSimulator sim;
+    sim.maxSeconds = 20;
+    RunReplay replay;
+    const SimSummary recorded = sim.record(2, replay);
+    const fs::path file = dir / "run.plrp";
+    ASSERT_TRUE(replay.save(file.string()));
+    Outcome o = runGame("--headless --replay " + file.string() + saveDir());
+    ASSERT_EQ(o.code, 0) << o.output;
+    const std::string json = recorded.json();
+    const std::string played = json.substr(0, json.find(",\"wall_seconds\""));
+    EXPECT_NE(o.output.find(played), std::string::npos) << o.output << "\n" << played;
+
+    replay.buildId = "pellora 0.0.9";
+    ASSERT_TRUE(replay.save(file.string()));
+    o = runGame("--headless --replay " + file.string() + saveDir());
+    EXPECT_EQ(o.code, 3) << o.output;
+    EXPECT_NE(o.output.find("replay_build"), std::string::npos) << o.output;
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The simulator: a whole run of seed 1 ends at the snowman's death, and the same seed gives the
-// same run, from the library and from the pellora-sim program alike.
+// same run, from the library and from the pellora-sim program alike; a recorded run replays.
 #include "assembly/runSimulator.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <regex>
 #include <string>
+#include <sys/wait.h>
 
 namespace pellora {
 namespace {
@@ -55,6 +56,41 @@ TEST(Simulator, TheProgramPrintsTheSameSummaryForTheSameSeed) {
         EXPECT_NE(first.find(std::string("\"") + key + "\":"), std::string::npos) << key;
     EXPECT_EQ(withoutCosts(first), withoutCosts(runProgram("--seed 1")));
     EXPECT_EQ(withoutCosts(first), withoutCosts(runSimulator{}.run(1).json() + "\n"));
+}
+
+TEST(Simulator, TheProgramReplaysWhatItRecordedAndRefusesADamagedReplayWithItsCode) {
+    const std::string file = ::testing::TempDir() + "sim_test_seed2.plrp";
+    const std::string recorded = runProgram("--seed 2 --record " + file);
+    ASSERT_NE(recorded.find("\"cause\":\"death\""), std::string::npos) << recorded;
+    EXPECT_EQ(withoutCosts(runProgram("--replay " + file)), withoutCosts(recorded));
+
+    std::string bytes;
+    {
+        FILE* f = std::fopen(file.c_str(), "rb");
+        ASSERT_TRUE(f);
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+            bytes.append(buf, n);
+        std::fclose(f);
+    }
+    bytes[bytes.size() / 2] ^= 0x40;
+    {
+        FILE* f = std::fopen(file.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    const std::string cmd = std::string(PELLORA_BUILD_DIR) + "/pellora-sim --replay " + file + " 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_TRUE(p);
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p))
+        out += buf;
+    const int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_NE(out.find("replay_malformed"), std::string::npos) << out;
+    std::remove(file.c_str());
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 //   pellora-screens --list        the jobs, one a line
 //   pellora-screens JOB OUT_DIR   draws the job's pictures into OUT_DIR
 #include "assembly/GameSceneTemplate.h"
+#include "assembly/RunReplay.h"
+#include "assembly/runSimulator.h"
 #include "enemies/bossControl.h"
 #include "enemies/bossFlowerControl.h"
 #include "enemies/enemyManager.h"
@@ -43,6 +45,12 @@
 #include "run/resultPopup.h"
 #include "run/stickThumb.h"
 #include "run/upgradePopup.h"
+#include "world/LandObject.h"
+#include "world/MapManager.h"
+#include "world/ObstacleManager.h"
+#include "world/ruinTraps.h"
+#include "world/seasonly.h"
+#include "world/tileBase.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -503,6 +511,132 @@ bool bosses(const Output& out) {
     return bossSkills(out, Boss::boss_bear, 1.0f, 0.5f) && saved;
 }
 
+// --- The field's obstacles ---------------------------------------------------------------------
+
+// Lays a fresh piece of land of `type` on the middle tile in place of the one there; `want`
+// picks among the pieces the kind's template makes (a ruin of the second kind carries crystals or
+// spikes).
+LandObject* layMiddle(GameScene& gs, mapObstacle type, const std::function<bool(LandObject&)>& want) {
+    MapManager& map = *gs.MapMng();
+    tileBase* tile = map.tileAt(1, 1).map;
+    if (!tile) return nullptr;
+    if (tile->reclaim) {
+        auto release = std::move(tile->reclaim);
+        tile->reclaim = nullptr;
+        release();
+    }
+    const Vector3 at = tile->transform().position();
+    std::vector<LandObject*> spare;
+    LandObject* land = nullptr;
+    for (int i = 0; i < 12 && !land; ++i) {
+        LandObject* made = gs.ObtMng()->getObstacle(type, *tile, at);
+        if (!made) break;
+        if (want(*made))
+            land = made;
+        else
+            spare.push_back(made);
+    }
+    for (LandObject* other : spare)
+        other->Destroy();
+    return land;
+}
+
+// Each ruin's trap at work with the snowman within reach: the axes turning about the gift, the
+// crystals firing lightning (one spent and white), the spikes bursting out around the centre.
+bool ruinTraps(const Output& out) {
+    struct Shot {
+        mapObstacle type;
+        const char* name;
+        bool (*want)(LandObject&);
+        Vector3 stand;
+        double wait;
+    };
+    const Shot shots[] = {
+        {mapObstacle::ruin0,
+         "ruin_axes.png",
+         [](LandObject& l) { return dynamic_cast<axRuinTrap*>(l.trap) != nullptr; },
+         {0, -5.5f, 0},
+         3.0},
+        {mapObstacle::ruin1,
+         "ruin_crystals.png",
+         [](LandObject& l) { return dynamic_cast<shotRuinTrap*>(l.trap) != nullptr; },
+         {-1.5f, -1.5f, 0},
+         2.3},
+        {mapObstacle::ruin1,
+         "ruin_spikes.png",
+         [](LandObject& l) { return dynamic_cast<spikeRuinTrap*>(l.trap) != nullptr; },
+         {0, -3.6f, 0},
+         2.05},
+    };
+    bool saved = true;
+    for (const Shot& shot : shots) {
+        Run run(21, [](UserGameData&) {});
+        if (!run) return false;
+        // Off the gift before the ruin is laid, so that the snowman does not take it.
+        PlayerCtrl& player = *run.gs->Player();
+        player.transform().setPosition(player.transform().position() + shot.stand);
+        LandObject* ruin = layMiddle(*run.gs, shot.type, shot.want);
+        if (!expect(ruin != nullptr, "no ruin with the asked trap")) return false;
+        run.seconds(shot.wait);
+        saved = out.save(*run.engine, shot.name) && saved;
+    }
+    return saved;
+}
+
+// The same piece of land laid out in each of the four seasons, and its tree breaking under a hit.
+bool landSeasons(const Output& out) {
+    Run run(4, [](UserGameData&) {});
+    if (!run) return false;
+    PlayerCtrl& player = *run.gs->Player();
+    clockManager& clock = *run.gs->ClockMng();
+    bool saved = true;
+    const std::pair<season, const char*> order[] = {{season::winter, "land_winter.png"},
+                                                    {season::spring, "land_spring.png"},
+                                                    {season::summer, "land_summer.png"},
+                                                    {season::fall, "land_fall.png"}};
+    for (const auto& [s, name] : order) {
+        for (int i = 0; i < 2000 && run.gs->Season() != s; ++i)
+            clock.accTime(1);
+        LandObject* land = layMiddle(*run.gs, mapObstacle::map_5, [](LandObject&) { return true; });
+        if (!expect(land != nullptr, "no land of the sixth kind")) return false;
+        player.transform().setPosition(land->transform().position() + Vector3{0, 0.8f, 0});
+        run.seconds(1.5);
+        saved = out.save(*run.engine, name) && saved;
+        if (s != season::fall) continue;
+        for (seasonlyBase* o : land->objs)
+            if (auto* tree = dynamic_cast<seasonlySkeleton*>(o)) {
+                tree->getDamaged(12, false);
+                run.seconds(0.3);
+                tree->getDamaged(12, false);
+            }
+        run.seconds(0.7);
+        saved = out.save(*run.engine, "land_tree_break.png") && saved;
+    }
+    return saved;
+}
+
+// --- A replay as pellora --replay shows it --------------------------------------------------------
+
+// A bot run of 12 s recorded, then replayed through the same composition the window shows, drawn
+// offscreen: the field 10 s in.
+bool replayShown(const Output& out) {
+    runSimulator recorder;
+    recorder.maxSeconds = 12;
+    RunReplay replay;
+    recorder.record(3, replay);
+    runSimulator shown;
+    shown.makeBackend = [] { return makeHeadlessBackend(kWidth, kHeight); };
+    int steps = 0;
+    bool saved = false;
+    shown.afterStep = [&] {
+        if (++steps == 600) saved = out.save(Engine::get(), "replay_watched.png");
+        return steps < 600;
+    };
+    RunOutcome outcome;
+    shown.replay(replay, outcome);
+    return expect(saved, "the replay did not reach 10 s");
+}
+
 struct Job {
     const char* name;
     bool (*draw)(const Output&);
@@ -523,6 +657,9 @@ const std::vector<Job> kJobs = {
     {"run_pause", pause},
     {"run_revival", revival},
     {"run_result", result},
+    {"ruin_traps", ruinTraps},
+    {"land_seasons", landSeasons},
+    {"replay_watched", replayShown},
     {"lobby_panels", [](const Output& out) { return lobbyPanels(out.dir.string()); }},
 };
 
