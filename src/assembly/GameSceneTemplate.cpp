@@ -7,6 +7,7 @@
 #include "enemies/EnemyProjManager.h"
 #include "enemies/enemyManager.h"
 #include "enemies/enemyTemplates.h"
+#include "foundation/BaseManager.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
@@ -224,6 +225,7 @@ GameObject* buildHudCanvas(GameScene& gs) {
     GameObject* stickArea = CreateUiObject("stick", ui);
     rectOf(*stickArea).stretch();
     gs.stick = stickArea->AddComponent<FloatingJoystick>();
+    gs.stick->mode = BaseManager::option.stickMode;
     // The heads-up band at the top takes its own presses, so a press on a picture there (the clock,
     // the season, the level, the wealth) never starts the stick at the field's edge; the buttons
     // above it still take theirs.

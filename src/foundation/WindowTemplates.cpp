@@ -126,8 +126,10 @@ GameObject* purchaseWindow(GameObject* parent) {
     present->AddComponent<LayoutElement>()->preferredHeight = 420;
     Text* notice = label(box, "notice", "", FontFace::Gothic, 46, kNavy);
     Button* ok = yellowButton(box, "closeButton", "확인");
-    root->AddComponent<TweenAnim>()->AnimationType = TweenAnim::AnimType::Scale;
+    // Hidden before the animation is added: added to a shown object it would start its default
+    // fade at once and, stopped by the hiding, leave the window at zero opacity for good.
     root->SetActive(false);
+    root->AddComponent<TweenAnim>()->AnimationType = TweenAnim::AnimType::Scale;
     auto* popup = root->AddComponent<purchasePopup>();
     popup->panel = &rectOf(*box);
     popup->title = title;

@@ -414,6 +414,7 @@ void GameScene::dmgText(const Transform& target, std::string text, dmgTxtType ty
 }
 
 void GameScene::cameraShake(float duration, float strength, int vibrato, float randomness) {
+    if (BaseManager::option.ReducedMotion) return;
     if (camFollow) camFollow->shake(duration, strength, vibrato, randomness);
 }
 

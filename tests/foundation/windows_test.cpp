@@ -136,6 +136,9 @@ TEST_F(WindowManagerTest, OpenWinOnAMissingWindowCreatesAllButOpensNone) {
     log.clear();
     EXPECT_EQ(wm->openWin(Windows::win_purchase), w);
     EXPECT_TRUE(w->activeSelf());
+    // The window opens by growing, never faded out.
+    for (CanvasGroup* g : w->GetComponents<CanvasGroup>())
+        EXPECT_GT(g->alpha, 0);
     EXPECT_TRUE(log.lines().empty());
     // Closing the purchase window ends the celebration.
     wm->Win_celebrate->whenPurchase();

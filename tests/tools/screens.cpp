@@ -70,6 +70,11 @@
 
 using namespace pellora;
 
+namespace pellora {
+// The lobby panels over a real server's data (panelScreens.cpp).
+bool lobbyPanels(const std::string& outDir);
+} // namespace pellora
+
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
@@ -794,6 +799,7 @@ const std::vector<Job> kJobs = {
     {"ruin_traps", ruinTraps},
     {"land_seasons", landSeasons},
     {"replay_watched", replayShown},
+    {"lobby_panels", [](const Output& out) { return lobbyPanels(out.dir.string()); }},
 };
 
 } // namespace
