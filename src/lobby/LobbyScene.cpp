@@ -1,5 +1,12 @@
 #include "lobby/LobbyScene.h"
 
+#include "lobby/lobbyLink.h"
+#include "lobby/nickChangePopup.h"
+#include "lobby/optionComp.h"
+#include "lobby/postComp.h"
+#include "lobby/questComp.h"
+#include "lobby/rankComp.h"
+
 #include "foundation/BaseManager.h"
 #include "foundation/DataManager.h"
 #include "foundation/EnumHelper.h"
@@ -165,10 +172,12 @@ void LobbyScene::Start() {
         });
     }
     if (lobbyCmp) lobbyCmp->Init();
+    wirePanels();
 
     mTxts[toInt(eTmp::CoinTxt)]->setText(wealthText(user->followCoin));
     mTxts[toInt(eTmp::GemTxt)]->setText(wealthText(user->followGem));
     isLobby = true;
+    allClose();
     mGos[toInt(eGO::updatePanel)]->SetActive(false);
     setStage();
 
@@ -185,6 +194,71 @@ void LobbyScene::Start() {
     if (user->RemoveAd()) user->AddMulCoinList(mulCoinChkList::removeAD);
     if (user->MulCoin3p()) user->AddMulCoinList(mulCoinChkList::mul_1st_3p);
     if (ICloudSave* cloud = ServiceSlot<ICloudSave>::get()) cloud->SaveDataServer();
+    // A new profile names its snowman before anything else.
+    if (!user->FreeNichkChange() && nickPanel) nickPanel->open();
+}
+
+void LobbyScene::wirePanels() {
+    lobbyLink link;
+    link.coinPlace = [this] { return mImgs[toInt(eImg::Coin)]->transform().position(); };
+    link.gemPlace = [this] { return mImgs[toInt(eImg::Gem)]->transform().position(); };
+    link.refreshAp = [this] { refreshCost(); };
+    link.refreshCost = [this] { refreshCost(); };
+    GameObject* questBadge = mGos[toInt(eGO::questExcla)];
+    GameObject* postBadge = mGos[toInt(eGO::postExcla)];
+    if (quest) {
+        quest->Init(link, [questBadge](bool on) { questBadge->SetActive(on); });
+        if (AuthManager* auth = AuthManager::instance())
+            auth->WhenTomorrow = [q = quest] { q->setNextDay(); };
+    }
+    if (rank) rank->Init();
+    if (post) post->Init(link, [postBadge](bool on) { postBadge->SetActive(on); });
+    if (option)
+        option->Init(link, [this] {
+            if (option) option->close();
+            if (nickPanel) nickPanel->open();
+        });
+    if (nickPanel)
+        nickPanel->completeChange = [this] {
+            setStage();
+            refreshCost();
+        };
+}
+
+void LobbyScene::allClose() {
+    if (quest) quest->close();
+    if (rank) rank->close();
+    if (option) option->close();
+    if (nickPanel && nickPanel->gameObject().activeSelf()) nickPanel->close();
+}
+
+void LobbyScene::openQuest() {
+    isLobby = false;
+    allClose();
+    if (quest) quest->open();
+}
+
+void LobbyScene::openRank() {
+    isLobby = false;
+    allClose();
+    if (rank) rank->open();
+}
+
+void LobbyScene::openPost() {
+    isLobby = false;
+    allClose();
+    if (post) post->open();
+}
+
+void LobbyScene::openOption() {
+    if (!isLobby) {
+        isLobby = true;
+        allClose();
+        if (post) post->close();
+        refreshSnowImg();
+        return;
+    }
+    if (option) option->open();
 }
 
 void LobbyScene::flyRewards() {
@@ -234,6 +308,10 @@ void LobbyScene::Update() {
     if (input.GetKeyDown(Key::Escape)) {
         if (mGos[toInt(eGO::updatePanel)]->activeSelf())
             closeUpdate();
+        else if (!isLobby)
+            openOption();
+        else if (option && option->gameObject().activeSelf())
+            option->close();
         else if (pager && pager->targetIndex != 2)
             pager->TapClick(2);
     } else if (input.GetKeyDown(Key::Return) && pager && pager->targetIndex == 2 &&
@@ -393,6 +471,20 @@ void LobbyScene::build(Scene&) {
 
     button("startBtn", main, {560, 1750}, {760, 300}, "게임 시작", 110, [lobby] { lobby->PlayGame(); });
 
+    // The panels' buttons down the left of the lobby page; the mailbox and quests carry a badge.
+    const auto sideButton = [&](const char* name, float y, const char* text, std::function<void()> press) {
+        return button(name, main, {190, y}, {300, 170}, text, 60, std::move(press));
+    };
+    Button* postBtn = sideButton("postBtn", 520, "우편함", [lobby] { lobby->openPost(); });
+    Button* questBtn = sideButton("questBtn", 730, "퀘스트", [lobby] { lobby->openQuest(); });
+    sideButton("rankBtn", 940, "랭킹", [lobby] { lobby->openRank(); });
+    sideButton("optionBtn", 1150, "옵션", [lobby] { lobby->openOption(); });
+    for (auto [btn, badgeName] : {std::pair{postBtn, "postExcla"}, std::pair{questBtn, "questExcla"}}) {
+        Image* badge = picture(badgeName, &btn->gameObject(), {285, 155}, {64, 64}, "ui/lobby/badge");
+        badge->raycastTarget = false;
+        badge->gameObject().SetActive(false);
+    }
+
     // The tabs.
     panel("tabBar", canvas, {kReferenceWidth / 2, kReferenceHeight - kTabBar / 2},
           {kReferenceWidth, kTabBar});
@@ -431,6 +523,18 @@ void LobbyScene::build(Scene&) {
     button("updateBtn", update, {470, 1720}, {440, 190}, "업데이트", 72,
            [lobby] { lobby->connectDownLoadURL(); });
     button("closeBtn", update, {970, 1720}, {440, 190}, "닫기", 72, [lobby] { lobby->closeUpdate(); });
+
+    // The panels open over the whole lobby; each is found by its name (eGO).
+    const auto panelRoot = [&](GameObject* root, const char* name) {
+        root->setName(name);
+        return root;
+    };
+    lobby->post = panelRoot(buildPostPanel(*canvas), "Post")->GetComponent<postComp>();
+    lobby->quest = panelRoot(buildQuestPanel(*canvas), "Quest")->GetComponent<questComp>();
+    lobby->rank = panelRoot(buildRankPanel(*canvas), "Rank")->GetComponent<rankComp>();
+    lobby->option = panelRoot(buildOptionPanel(*canvas), "option")->GetComponent<optionComp>();
+    lobby->nickPanel =
+        panelRoot(buildNickChangePopup(*canvas), "nicChangePanel")->GetComponent<nickChangePopup>();
 }
 
 } // namespace pellora

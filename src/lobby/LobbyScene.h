@@ -7,8 +7,10 @@
 // clock (and once at its start). On the desktop, Esc backs out: it closes the update notice, or
 // brings the pager back to the lobby page; Return on the lobby page starts a run.
 //
-// The quest, ranking, mailbox, options and nickname panels are not part of this lobby yet; the
-// store and snowman pages show their titles and what the profile holds.
+// The lobby page opens the mailbox, quest and ranking panels and the options (whose nickname button
+// opens the nickname popup); a badge on the mailbox and quest buttons says something waits there.
+// A new profile meets the nickname popup at once. The store and snowman pages show their titles and
+// what the profile holds.
 #pragma once
 
 #include "foundation/EnumInfo.h"
@@ -23,10 +25,16 @@ class NestedScrollManager;
 class Scene;
 class Snowfall;
 class lobbyComp;
+class nickChangePopup;
+class optionComp;
+class postComp;
+class questComp;
+class rankComp;
 
 class LobbyScene : public UIBase {
 public:
-    PELLORA_NESTED_ENUM(eGO, Store, Snowman, Lobby, updatePanel);
+    PELLORA_NESTED_ENUM(eGO, Store, Snowman, Lobby, Quest, Rank, Post, option, nicChangePanel, updatePanel,
+                        postExcla, questExcla);
     PELLORA_NESTED_ENUM(eImg, snowmanImg, stageImage, Coin, Gem, pageSnowmanImg);
     PELLORA_NESTED_ENUM(eTmp, CoinTxt, GemTxt, RecordTxt, nickName, upVersion, storeWealth, snowmanRecord);
 
@@ -35,6 +43,11 @@ public:
     std::optional<EnumNames> GetEnumText() const override { return EnumNames::of<eTmp>(); }
 
     lobbyComp* lobbyCmp = nullptr;
+    questComp* quest = nullptr;
+    rankComp* rank = nullptr;
+    postComp* post = nullptr;
+    optionComp* option = nullptr;
+    nickChangePopup* nickPanel = nullptr;
     NestedScrollManager* pager = nullptr;
     Snowfall* snow = nullptr;
     bool isLobby = true;
@@ -44,6 +57,14 @@ public:
     void Update() override;
 
     void PlayGame();
+    // Close the sub-panels and open one of them over the lobby page.
+    void openQuest();
+    void openRank();
+    void openPost();
+    // On the lobby page: the options; with a sub-panel open: back to the lobby page.
+    void openOption();
+    // Hides the quest, ranking, mailbox, options and nickname panels.
+    void allClose();
     // Shows the optional update notice for the published version `published`.
     void openUpdate(const std::string& published);
     void closeUpdate();
@@ -66,6 +87,8 @@ public:
 
 private:
     void startDayCheck();
+    // Each panel's Init with what it needs of the lobby (its wealth, its badges, the nickname).
+    void wirePanels();
     void flyRewards();
     int dayChecks_ = 0;
     bool leaving_ = false;

@@ -166,7 +166,7 @@ rankBox* rankRow(GameObject& parent, const std::string& name) {
     b->skinIcon = image(row, "skinIcon", "", {235, 85}, {120, 120});
     b->skinIcon->type = Image::Type::Simple;
     b->skinIcon->preserveAspect = true;
-    b->nickName = text(row, "nickName", {520, 55}, {420, 70}, 50, ink);
+    b->nickName = text(row, "rowNick", {520, 55}, {420, 70}, 50, ink);
     b->nickName->alignment = TextAnchor::MiddleLeft;
     b->time = text(row, "time", {520, 120}, {420, 60}, 38, Color::hex(0x55627a));
     b->time->alignment = TextAnchor::MiddleLeft;

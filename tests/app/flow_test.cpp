@@ -2,11 +2,13 @@
 // scene with the snowman walking.
 #include "app/SceneList.h"
 #include "foundation/BaseManager.h"
+#include "lobby/nickChangePopup.h"
 #include "platform/Backend.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/KeyValueStore.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "player/PlayerCtrl.h"
 #include "run/GameScene.h"
@@ -54,6 +56,18 @@ struct FlowToRun : ::testing::Test {
             engine->step();
         tap(centreOf("pressButton"));
     }
+    // A new profile names its snowman first, as the lobby asks: type a name and press "변경".
+    void nameTheSnowman() {
+        frames(2);
+        GameObject* popup = GameObject::Find("nicChangePanel");
+        if (!popup || !popup->activeInHierarchy()) return;
+        popup->GetComponent<nickChangePopup>()->field->setText("눈사람");
+        tap(centreOf("nickConfirm"));
+        frames(3);
+        // The change is told in a message whose button takes it away.
+        tap(centreOf("okButton"));
+        frames(2);
+    }
     void tap(Vector2 at) {
         engine->input().touchDown(0, at);
         engine->step();
@@ -79,6 +93,7 @@ TEST_F(FlowToRun, TapsLeadFromTheLogoThroughTheLobbyIntoARun) {
     pressStart();
     ASSERT_NE(BaseManager::userGameData, nullptr) << "the start-up makes or loads a profile";
     ASSERT_TRUE(waitFor("LobbyScene"));
+    nameTheSnowman();
     EXPECT_EQ(engine->scenes().GetSceneByName("LogoScene"), nullptr);
     tap(centreOf("startBtn"));
     ASSERT_TRUE(waitFor("GameScene"));
@@ -106,6 +121,7 @@ TEST_F(FlowToRun, EachRunsEarningsAndRecordsAreOnTheDeviceAfterTheReturnHome) {
     frames(2);
     pressStart();
     ASSERT_TRUE(waitFor("LobbyScene"));
+    nameTheSnowman();
     struct Run {
         int coins, gems;
         int seconds;
@@ -134,6 +150,7 @@ TEST_F(FlowToRun, EachRunsEarningsAndRecordsAreOnTheDeviceAfterTheReturnHome) {
         frames(90);
         tap({720, 2280}); // the result's way back to the lobby
         ASSERT_TRUE(waitFor("LobbyScene"));
+        nameTheSnowman();
         coins += earned;
         gems += r.gems;
         played += 1;

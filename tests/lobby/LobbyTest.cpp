@@ -14,6 +14,7 @@
 #include "lobby/LogoScene.h"
 #include "lobby/NestedScrollManager.h"
 #include "lobby/lobbyComp.h"
+#include "lobby/nickChangePopup.h"
 #include "online/OnlineStartUp.h"
 #include "platform/Backend.h"
 #include "platform/Engine.h"
@@ -21,6 +22,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -81,6 +83,20 @@ struct Game : ::testing::Test {
             return engine->scenes().GetSceneByName(name) && BaseManager::instance() &&
                    !BaseManager::instance()->converting();
         });
+    }
+    // A new profile names its snowman first, as the lobby asks: type a name and press "변경".
+    void nameTheSnowman() {
+        engine->step();
+        engine->step();
+        GameObject* popup = GameObject::Find("nicChangePanel");
+        if (!popup || !popup->activeInHierarchy()) return;
+        popup->GetComponent<nickChangePopup>()->field->setText("눈사람");
+        tap(centre("nickConfirm"));
+        for (int i = 0; i < 3; ++i)
+            engine->step();
+        // The change is told in a message whose button takes it away.
+        tap(centre("okButton"));
+        engine->step();
     }
     void tap(Vector2 at) {
         engine->input().touchDown(0, at);
@@ -174,6 +190,7 @@ TEST_F(Game, ThePlayerGoesFromTheLogoThroughThePagesIntoARunAndBack) {
     ASSERT_TRUE(until([&] { return logo() != nullptr && logo()->loadCompleted(); }));
     tap(centre("pressButton"));
     ASSERT_TRUE(inScene("LobbyScene"));
+    nameTheSnowman();
     LobbyScene* home = lobby();
     ASSERT_NE(home, nullptr);
     engine->step();
@@ -413,6 +430,38 @@ TEST_F(Parts, TheDayIsCheckedOnceAtEachTenMinuteMark) {
     EXPECT_EQ(started, 1) << "none until 12:20";
     at(20, 0);
     EXPECT_EQ(started, 2);
+}
+
+// The lobby page's buttons open the mailbox, quests, ranking and options over it, and Esc (or the
+// options button, which backs out of a sub-panel) brings the lobby page back.
+TEST_F(Game, TheLobbyButtonsOpenTheirPanelsAndEscapeBacksOut) {
+    start();
+    ASSERT_TRUE(until([&] { return logo() != nullptr && logo()->loadCompleted(); }));
+    tap(centre("pressButton"));
+    ASSERT_TRUE(inScene("LobbyScene"));
+    nameTheSnowman();
+    for (int i = 0; i < 90; ++i)
+        engine->step();
+    struct Case {
+        const char* button;
+        const char* panel;
+    };
+    for (const Case c : {Case{"postBtn", "Post"}, Case{"questBtn", "Quest"}, Case{"rankBtn", "Rank"},
+                         Case{"optionBtn", "option"}}) {
+        SCOPED_TRACE(c.button);
+        tap(centre(c.button));
+        GameObject* panel = GameObject::Find(c.panel);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->activeInHierarchy());
+        engine->input().keyDown(Key::Escape);
+        engine->step();
+        engine->input().keyUp(Key::Escape);
+        engine->step();
+        EXPECT_FALSE(panel->activeInHierarchy());
+        EXPECT_TRUE(lobby()->isLobby);
+        // Offline the ranking says so ("네트워크가 없어눈~") in a message that goes by itself.
+        until([] { return GameObject::Find("message") == nullptr; }, 900);
+    }
 }
 
 } // namespace

@@ -591,6 +591,11 @@ struct WholeGame {
                 [&] { return find<LogoScene>("LogoScene") && find<LogoScene>("LogoScene")->loadCompleted(); },
                 20))
             return nullptr;
+        // A returning player: the snowman already has its name, so the lobby opens without asking.
+        if (UserGameData* user = BaseManager::userGameData.get()) {
+            user->NickName("눈사람");
+            user->FreeNichkChange(true);
+        }
         find<LogoScene>("LogoScene")->StartGame();
         if (!until(
                 *engine,
