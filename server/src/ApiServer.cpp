@@ -95,6 +95,7 @@ ApiServer::ApiServer(Store& store, Settings settings, MicrosClock clock)
     addAuthRoutes();
     addGameRoutes();
     addMailRoutes();
+    addStoreRoutes();
     addRecordRoutes();
     addAdminRoutes();
     addConsoleRoutes();
