@@ -17,6 +17,8 @@
 #include "foundation/WindowManager.h"
 #include "foundation/coingenerator.h"
 #include "foundation/poolingObject.h"
+#include "lobby/skillTreeComp.h"
+#include "lobby/snowmanComp.h"
 #include "platform/Backend.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -498,6 +500,75 @@ bool bosses(const Output& out) {
     return bossSkills(out, Boss::boss_bear, 1.0f, 0.5f) && saved;
 }
 
+// --- The lobby's pages, each alone on a canvas -----------------------------------------------
+
+// A page built by `build` on a canvas over the lobby's colour, with the shipped tables and a
+// profile that `prepare` sets up; `show` then acts on the page before `name` is drawn.
+bool lobbyPage(const Output& out, const std::string& name, const std::function<void(UserGameData&)>& prepare,
+               const std::function<GameObject*(GameObject&)>& build,
+               const std::function<void(GameObject&)>& show) {
+    auto engine = std::make_unique<Engine>(makeHeadlessBackend(kWidth, kHeight), EngineOptions{kFrame});
+    Resources::clear();
+    registerWindowTemplates();
+    engine->scenes().registerScene(0, "Base", nullptr);
+    engine->scenes().LoadScene(0);
+    engine->step();
+    if (!expect(DataManager::LoadTableData(), "the tables did not load")) return false;
+    DataManager::loadCatalogs();
+    BaseManager::userGameData = std::make_unique<UserGameData>();
+    prepare(*BaseManager::userGameData);
+    WindowManager::instance()->LoadWin();
+    GameObject* canvas = GameObject::Create("lobby");
+    canvas->AddComponent<Canvas>();
+    rectOf(*canvas).stretch();
+    GameObject* bg = CreateUiObject("bg", canvas);
+    rectOf(*bg).stretch();
+    bg->AddComponent<Image>()->color = Color::hex(0xbcd9f0);
+    GameObject* page = build(*canvas);
+    show(*page);
+    frames(*engine, 3);
+    const bool saved = out.save(*engine, name);
+    engine.reset();
+    BaseManager::userGameData.reset();
+    DataManager::clear();
+    Resources::clear();
+    return saved;
+}
+
+// A profile some way into the game: coins, ap, a few levels and skins.
+void playedProfile(UserGameData& p) {
+    p.Coin(2500);
+    p.Gem(180);
+    p.Ap(14);
+    p.StatusLevel({12, 7, 3, 5, 2, 4, 6, 1});
+    p.HasSkin(p.HasSkin() | 1 << toInt(SkinKeyList::fireman) | 1 << toInt(SkinKeyList::citrusman));
+    p.Skin(toInt(SkinKeyList::fireman));
+}
+
+snowmanComp* initSnowman(GameObject& page) {
+    auto* comp = page.GetComponent<snowmanComp>();
+    comp->Init([] {}, [] {}, [] {});
+    return comp;
+}
+
+bool snowmanPage(const Output& out) {
+    bool saved = lobbyPage(out, "snowman_status.png", playedProfile, buildSnowmanPage,
+                           [](GameObject& page) { initSnowman(page); });
+    saved = lobbyPage(out, "snowman_upgrade.png", playedProfile, buildSnowmanPage,
+                      [](GameObject& page) { initSnowman(page)->openUpgradePanel(StatusData::att); }) &&
+            saved;
+    saved = lobbyPage(out, "snowman_skins.png", playedProfile, buildSnowmanPage,
+                      [](GameObject& page) { initSnowman(page)->OnClickChangeBtn(); }) &&
+            saved;
+    return lobbyPage(out, "skill_tree.png", playedProfile, buildSkillTreePage,
+                     [](GameObject& page) {
+                         auto* tree = page.GetComponent<skillTreeComp>();
+                         for (auto t : EnumHelper::getEnumType<skillType>())
+                             tree->openTap(t);
+                     }) &&
+           saved;
+}
+
 struct Job {
     const char* name;
     bool (*draw)(const Output&);
@@ -518,6 +589,7 @@ const std::vector<Job> kJobs = {
     {"run_pause", pause},
     {"run_revival", revival},
     {"run_result", result},
+    {"lobby_snowman", snowmanPage},
 };
 
 } // namespace
