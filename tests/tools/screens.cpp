@@ -19,6 +19,7 @@
 #include "foundation/poolingObject.h"
 #include "lobby/skillTreeComp.h"
 #include "lobby/snowmanComp.h"
+#include "lobby/storeComp.h"
 #include "platform/Backend.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -31,6 +32,7 @@
 #include "platform/particles/Snowfall.h"
 #include "platform/skeleton/RigLibrary.h"
 #include "platform/skeleton/SkeletonAnimation.h"
+#include "platform/store/PurchaseService.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/Image.h"
@@ -517,16 +519,16 @@ bool lobbyPage(const Output& out, const std::string& name, const std::function<v
     DataManager::loadCatalogs();
     BaseManager::userGameData = std::make_unique<UserGameData>();
     prepare(*BaseManager::userGameData);
-    WindowManager::instance()->LoadWin();
     GameObject* canvas = GameObject::Create("lobby");
     canvas->AddComponent<Canvas>();
     rectOf(*canvas).stretch();
     GameObject* bg = CreateUiObject("bg", canvas);
     rectOf(*bg).stretch();
     bg->AddComponent<Image>()->color = Color::hex(0xbcd9f0);
+    WindowManager::instance()->LoadWin();
     GameObject* page = build(*canvas);
     show(*page);
-    frames(*engine, 3);
+    frames(*engine, 40); // windows that open with a tween have settled
     const bool saved = out.save(*engine, name);
     engine.reset();
     BaseManager::userGameData.reset();
@@ -569,6 +571,37 @@ bool snowmanPage(const Output& out) {
            saved;
 }
 
+storeComp* initStore(GameObject& page) {
+    auto* comp = page.GetComponent<storeComp>();
+    comp->Init([](bool) {});
+    return comp;
+}
+
+// The store page as a new player and a buyer of everything once see it, and the sandbox store's
+// dialog over it.
+bool storePage(const Output& out) {
+    bool saved =
+        lobbyPage(out, "store.png", playedProfile, buildStorePage, [](GameObject& page) { initStore(page); });
+    saved = lobbyPage(
+                out, "store_sold_out.png",
+                [](UserGameData& p) {
+                    playedProfile(p);
+                    p.RemoveAd(true);
+                    p.StartPack(true);
+                    p.MulCoin3p(true);
+                    p.SkinPack(true);
+                },
+                buildStorePage, [](GameObject& page) { initStore(page); }) &&
+            saved;
+    SandboxStore sandbox({"s_gem"}, [](const std::string&, auto) {});
+    ServiceSlot<PurchaseService>::bind(&sandbox);
+    saved = lobbyPage(out, "store_sandbox.png", playedProfile, buildStorePage,
+                      [](GameObject& page) { initStore(page)->buy("s_gem"); }) &&
+            saved;
+    ServiceSlot<PurchaseService>::release(&sandbox);
+    return saved;
+}
+
 struct Job {
     const char* name;
     bool (*draw)(const Output&);
@@ -590,6 +623,7 @@ const std::vector<Job> kJobs = {
     {"run_revival", revival},
     {"run_result", result},
     {"lobby_snowman", snowmanPage},
+    {"lobby_store", storePage},
 };
 
 } // namespace
