@@ -3,8 +3,8 @@
 #include "LobbyFixture.h"
 
 #include "foundation/purchasePopup.h"
-#include "lobby/skillTreeComp.h"
 #include "lobby/lobbyParts.h"
+#include "lobby/skillTreeComp.h"
 #include "lobby/skinBox.h"
 #include "lobby/snowmanComp.h"
 #include "lobby/statusButton.h"
