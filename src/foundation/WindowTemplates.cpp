@@ -4,7 +4,6 @@
 // panels (rounded white boxes on a navy dim, thumb-sized yellow buttons).
 #include "foundation/WindowManager.h"
 
-#include "foundation/TweenAnim.h"
 #include "foundation/accountList.h"
 #include "foundation/celebrationEffect.h"
 #include "foundation/coingenerator.h"
@@ -126,7 +125,6 @@ GameObject* purchaseWindow(GameObject* parent) {
     present->AddComponent<LayoutElement>()->preferredHeight = 420;
     Text* notice = label(box, "notice", "", FontFace::Gothic, 46, kNavy);
     Button* ok = yellowButton(box, "closeButton", "확인");
-    root->AddComponent<TweenAnim>()->AnimationType = TweenAnim::AnimType::Scale;
     root->SetActive(false);
     auto* popup = root->AddComponent<purchasePopup>();
     popup->panel = &rectOf(*box);

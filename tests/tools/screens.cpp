@@ -577,8 +577,8 @@ storeComp* initStore(GameObject& page) {
     return comp;
 }
 
-// The store page as a new player and a buyer of everything once see it, and the sandbox store's
-// dialog over it.
+// The store page as a new player and a buyer of everything once see it, the sandbox store's
+// dialog over it, and the purchase window of a gem pack.
 bool storePage(const Output& out) {
     bool saved =
         lobbyPage(out, "store.png", playedProfile, buildStorePage, [](GameObject& page) { initStore(page); });
@@ -599,7 +599,9 @@ bool storePage(const Output& out) {
                       [](GameObject& page) { initStore(page)->buy("s_gem"); }) &&
             saved;
     ServiceSlot<PurchaseService>::release(&sandbox);
-    return saved;
+    return lobbyPage(out, "store_purchase.png", playedProfile, buildStorePage,
+                     [](GameObject& page) { initStore(page)->getMiddleGem("receipt"); }) &&
+           saved;
 }
 
 struct Job {
