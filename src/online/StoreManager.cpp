@@ -1,5 +1,6 @@
 #include "online/StoreManager.h"
 
+#include "foundation/DataManager.h"
 #include "online/BackendManager.h"
 #include "platform/Settings.h"
 
@@ -11,6 +12,11 @@ void StoreManager::Init() {
         Settings::current().catalog,
         [](const std::string& product, std::function<void(std::optional<std::string>)> receipt) {
             BackendManager::instance()->sandboxPurchase(product, std::move(receipt));
+        },
+        [](const std::string& product) {
+            return DataManager::isLoaded(DataTable::product)
+                       ? DataManager::GetTable<std::string>(DataTable::product, product, "name")
+                       : product;
         });
     ServiceSlot<PurchaseService>::bind(service_.get());
 }

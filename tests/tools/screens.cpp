@@ -593,7 +593,11 @@ bool storePage(const Output& out) {
                 },
                 buildStorePage, [](GameObject& page) { initStore(page); }) &&
             saved;
-    SandboxStore sandbox({"s_gem"}, [](const std::string&, auto) {});
+    SandboxStore sandbox(
+        {"s_gem"}, [](const std::string&, auto) {},
+        [](const std::string& key) {
+            return DataManager::GetTable<std::string>(DataTable::product, key, "name");
+        });
     ServiceSlot<PurchaseService>::bind(&sandbox);
     saved = lobbyPage(out, "store_sandbox.png", playedProfile, buildStorePage,
                       [](GameObject& page) { initStore(page)->buy("s_gem"); }) &&

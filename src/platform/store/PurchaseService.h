@@ -45,7 +45,9 @@ using SandboxCompleter =
 
 class SandboxStore : public PurchaseService {
 public:
-    SandboxStore(std::vector<std::string> catalog, SandboxCompleter complete);
+    // `describe` names a product in the dialog (the product's key when not given).
+    SandboxStore(std::vector<std::string> catalog, SandboxCompleter complete,
+                 std::function<std::string(const std::string&)> describe = {});
     ~SandboxStore() override;
     bool sells(const std::string& product) const override;
     void purchase(const std::string& product, std::function<void(const PurchaseResult&)> done) override;
@@ -61,6 +63,7 @@ private:
 
     std::vector<std::string> catalog_;
     SandboxCompleter complete_;
+    std::function<std::string(const std::string&)> describe_;
     // The dialog's object; its own component clears this when the scene destroys it first.
     std::shared_ptr<GameObject*> dialog_ = std::make_shared<GameObject*>(nullptr);
     std::string product_;

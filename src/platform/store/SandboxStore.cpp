@@ -59,8 +59,9 @@ public:
 
 } // namespace
 
-SandboxStore::SandboxStore(std::vector<std::string> catalog, SandboxCompleter complete)
-    : catalog_(std::move(catalog)), complete_(std::move(complete)) {}
+SandboxStore::SandboxStore(std::vector<std::string> catalog, SandboxCompleter complete,
+                           std::function<std::string(const std::string&)> describe)
+    : catalog_(std::move(catalog)), complete_(std::move(complete)), describe_(std::move(describe)) {}
 
 SandboxStore::~SandboxStore() {
     *alive_ = false;
@@ -97,7 +98,7 @@ void SandboxStore::purchase(const std::string& product, std::function<void(const
     back->sprite = Resources::LoadSprite("ui/panel");
     back->type = Image::Type::Sliced;
     line(panel, "title", "테스트 결제", 70, -400);
-    line(panel, "product", product, 60, -250);
+    line(panel, "product", describe_ ? describe_(product) : product, 60, -250);
     line(panel, "note", "실제 결제는 일어나지 않습니다", 44, -140);
     choice(panel, "complete", "결제 완료", "ui/button_yellow", 40)->onClick.AddListener([this] {
         choose(PurchaseOutcome::Completed);
