@@ -1,12 +1,18 @@
 # The two commands of the quick start, and a few for developers.
 #   make play | test | bench | screens | fuzz [BUILD=dir] [JOBS=n]
+#   make test-asan   the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer (in BUILD-asan)
+#   make fuzz        the server's request target, then every game reader's target, for FUZZ_RUNS inputs
+#                    (a reader's target stops at 20 minutes too; scripts/fuzz)
+#   make fuzz-smoke  each game reader's target over its committed corpus and a few seconds (CI)
 # Every command builds in BUILD and uses that same folder, so `make test BUILD=dir` builds and tests dir.
 BUILD ?= $(or $(PELLORA_BUILD_DIR),build)
 JOBS ?= $(or $(PELLORA_JOBS),$(shell nproc 2>/dev/null || echo 2))
 export PELLORA_BUILD_DIR := $(BUILD)
 export PELLORA_JOBS := $(JOBS)
 
-.PHONY: play test setup bench screens fuzz format clean
+ASAN_BUILD ?= $(BUILD)-asan
+
+.PHONY: play test test-asan fuzz fuzz-smoke setup bench screens format clean
 
 # Builds only what it starts (the game and the local server), so the first window comes quickly.
 play:
@@ -19,6 +25,17 @@ test: setup
 setup:
 	scripts/setup
 
+# Any fault either sanitizer finds stops the program that meets it, so its test fails.
+test-asan:
+	scripts/setup --deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLORA_SANITIZE=ON -DPELLORA_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 1800
+
+fuzz-smoke:
+	scripts/fuzz --smoke
+
 bench: setup
 	scripts/bench
 
@@ -26,11 +43,13 @@ bench: setup
 screens:
 	scripts/screens
 
-# The server's request fuzz target under libFuzzer for FUZZ_RUNS inputs, in its own clang build.
+# The server's request fuzz target and the game readers' targets under libFuzzer for FUZZ_RUNS
+# inputs each, in one clang build (build-fuzz); the server's script installs clang when missing.
 FUZZ_RUNS ?= 1000000
 fuzz:
 	scripts/setup --deps
 	server/fuzz/run-fuzz.sh build-fuzz $(FUZZ_RUNS)
+	FUZZ_RUNS=$(FUZZ_RUNS) PELLORA_FUZZ_BUILD=build-fuzz scripts/fuzz
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -1,5 +1,6 @@
 // BenchRun: a run of the game scene set up for a benchmark — headless, fixed step, the tables and
-// catalogs loaded, a new profile, the snowman invincible so the run lasts as long as the timing;
+// catalogs loaded, a new profile that gains no experience (so no level-up pauses the field), the
+// snowman invincible so the run lasts as long as the timing;
 // and the load of a busy frame topped up between timed frames.
 #pragma once
 
@@ -32,13 +33,19 @@ struct BenchRun {
     std::unique_ptr<Engine> engine;
     GameScene* gs = nullptr;
 
-    explicit BenchRun(std::uint64_t seed) {
+    // With a width and height, every frame is also drawn, by the software renderer into a picture
+    // of that size.
+    explicit BenchRun(std::uint64_t seed, int drawWidth = 0, int drawHeight = 0) {
         Log::setConsoleLevel(LogLevel::error);
-        engine = std::make_unique<Engine>(makeHeadlessBackend(), EngineOptions{1.0 / 60, seed});
+        engine = std::make_unique<Engine>(makeHeadlessBackend(drawWidth, drawHeight),
+                                          EngineOptions{1.0 / 60, seed});
         Resources::setDataDir(PELLORA_DEFAULT_DATA_DIR);
         DataManager::LoadTableData();
         DataManager::loadCatalogs();
         BaseManager::userGameData = std::make_unique<UserGameData>();
+        // No experience: a level-up would pause the run at its upgrade choice, and with nobody to
+        // choose, most timed frames would measure a paused field.
+        BaseManager::userGameData->o_ExpFactor = 0.f;
         engine->scenes().registerScene(3, "GameScene", buildGameScene);
         engine->scenes().LoadScene(3);
         engine->step();

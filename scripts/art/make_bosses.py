@@ -65,6 +65,23 @@ def path(d, fill, shade_d=None, shade=None, width=SW):
     return out
 
 
+def dashed_ring(cx, cy, r, color, width, dash, gap, fill_opacity=None):
+    # A dashed ring drawn as separate arcs: the game's SVG rasteriser joins the last dash of a
+    # dashed closed circle to the first with a bar straight across.
+    n = max(1, round(2 * math.pi * r / (dash + gap)))
+    share = dash / (dash + gap)
+    arcs = []
+    for i in range(n):
+        a0 = 2 * math.pi * i / n - math.pi / 2
+        a1 = a0 + 2 * math.pi / n * share
+        arcs.append(f'M{f(cx + r * math.cos(a0))} {f(cy + r * math.sin(a0))}'
+                    f'A{f(r)} {f(r)} 0 0 1 {f(cx + r * math.cos(a1))} {f(cy + r * math.sin(a1))}')
+    body = ''
+    if fill_opacity is not None:
+        body += f'<circle cx="{f(cx)}" cy="{f(cy)}" r="{f(r)}" fill="{color}" fill-opacity="{fill_opacity}"/>\n'
+    return body + f'<path d="{" ".join(arcs)}" fill="none" stroke="{color}" stroke-width="{width}"/>\n'
+
+
 def line(d, color=INK, width=SW):
     return '<path d="%s" fill="none" stroke="%s" stroke-width="%d"/>\n' % (d, color, width)
 
@@ -271,16 +288,15 @@ def flower():
               path('M95 92 L 205 92 L 205 112 L 95 112 Z', '#d98a4f', None, None, 6))
     write(d, 'flower_base', 300, 160, leaves)
     write(d, 'flower_mark', 200, 200,
-          '<circle cx="100" cy="100" r="92" fill="#ff3b30" fill-opacity="0.25" stroke="#ff3b30" stroke-width="8" '
-          'stroke-dasharray="26 14"/>\n<circle cx="100" cy="100" r="40" fill="none" stroke="#ff3b30" stroke-width="6"/>\n'
+          dashed_ring(100, 100, 92, '#ff3b30', 8, 26, 14, 0.25) +
+          '<circle cx="100" cy="100" r="40" fill="none" stroke="#ff3b30" stroke-width="6"/>\n'
           + line('M100 40 L 100 160 M40 100 L 160 100', '#ff3b30', 5))
     write(d, 'flower_crack', 200, 200,
           '<ellipse cx="100" cy="100" rx="90" ry="60" fill="#7a5230" fill-opacity="0.35"/>\n' +
           line('M100 100 L 40 70 M100 100 L 160 60 M100 100 L 150 150 M100 100 L 50 140 M100 100 L 100 30 '
                'M70 85 L 60 100 M130 80 L 145 95', '#4a301c', 7))
     write(d, 'bear_warn', 200, 200,
-          '<circle cx="100" cy="100" r="94" fill="#ff6b35" fill-opacity="0.22" stroke="#ff6b35" stroke-width="5" '
-          'stroke-dasharray="18 10"/>\n')
+          dashed_ring(100, 100, 94, '#ff6b35', 5, 18, 10, 0.22))
     write(d, 'shadow_round', 300, 90, shadow(300, 90))
     write(d, 'shadow_side', 360, 80, shadow(360, 80))
 

@@ -90,7 +90,8 @@ ApiServer::ApiServer(Store& store, Settings settings, MicrosClock clock)
           httpLimits(settings_),
           [this](HttpRequest&& req, ReplySender send) { dispatch(std::move(req), send); }, errorReply),
       workers_(std::make_unique<WorkerPool>(settings_.threads)),
-      signinWorkers_(std::make_unique<WorkerPool>(settings_.kdfThreads)) {
+      signinWorkers_(std::make_unique<WorkerPool>(settings_.kdfThreads)),
+      replayWorkers_(std::make_unique<WorkerPool>(1)) {
     if (!settings_.adminKey.empty()) adminKeyDigest_ = sha256Hex(settings_.adminKey);
     addAuthRoutes();
     addGameRoutes();
@@ -98,12 +99,14 @@ ApiServer::ApiServer(Store& store, Settings settings, MicrosClock clock)
     addStoreRoutes();
     addRecordRoutes();
     addAdminRoutes();
+    addReplayRoutes();
     addConsoleRoutes();
     addConsoleAssets();
 }
 
 ApiServer::~ApiServer() {
     http_.stop();
+    replayWorkers_.reset();
     signinWorkers_.reset();
     workers_.reset();
 }
@@ -170,7 +173,9 @@ void ApiServer::dispatch(HttpRequest&& incoming, ReplySender send) {
             return send(rateLimited(wait, "sign-ins from this address"));
         }
     }
-    WorkerPool& pool = found->lane == Lane::SignIn ? *signinWorkers_ : *workers_;
+    WorkerPool& pool = found->lane == Lane::SignIn   ? *signinWorkers_
+                       : found->lane == Lane::Replay ? *replayWorkers_
+                                                     : *workers_;
     if (pool.queued() >= static_cast<std::size_t>(settings_.maxQueued)) {
         logAccess(*req, found->name, "", 503, start);
         HttpReply busy = errorReply(503, "server_busy", "the server is busy; retry in a moment");

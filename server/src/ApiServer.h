@@ -19,6 +19,7 @@
 #include "ApiCall.h"
 #include "HttpServer.h"
 #include "RateLimiter.h"
+#include "ReplayVerifier.h"
 #include "RequestStats.h"
 #include "Settings.h"
 #include "Store.h"
@@ -60,7 +61,7 @@ private:
     // A reply that is not JSON (the console's files), formed whole from the request; no caller check.
     using RawHandler = std::function<HttpReply(const HttpRequest&)>;
     // Where a route's handler runs (see the header comment).
-    enum class Lane { IoThread, Workers, SignIn };
+    enum class Lane { IoThread, Workers, SignIn, Replay };
 
     struct Route {
         std::string method;
@@ -99,6 +100,7 @@ private:
     std::int64_t sendVerifiedGift(ApiCall& call, NewPost& post);
     void addRecordRoutes();
     void addAdminRoutes();
+    void addReplayRoutes();
     void addConsoleRoutes();
     void addConsoleAssets();
     // Counts the game's requests and their errors for the console's overview.
@@ -118,6 +120,10 @@ private:
     // Declared last so they are joined first: their jobs reply through http_.
     std::unique_ptr<WorkerPool> workers_;
     std::unique_ptr<WorkerPool> signinWorkers_;
+    // Replays run the game's run code, which is one per process: one thread checks them in turn.
+    std::unique_ptr<WorkerPool> replayWorkers_;
+    // Each account may use 30 CPU seconds of replay checks at once, refilled at 30 s an hour.
+    ReplayBudget replayBudget_{30.0, 30.0 / 3600};
 };
 
 // The fields of a new mailbox entry ("item_code", "item_count", "message", "expire_sec").

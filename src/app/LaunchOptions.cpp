@@ -25,6 +25,8 @@ const char* LaunchOptions::usage() {
            "  --data DIR           the game's data folder\n"
            "  --settings FILE      settings file (default: DIR/settings.json)\n"
            "  --save-dir DIR       folder of the device save and the log\n"
+           "  --replay FILE        watch the run a replay file holds\n"
+           "  --replay-speed N     watch it N times as fast (1 to 16, default 1)\n"
            "  --version            print the version\n"
            "  --help               print this text\n";
 }
@@ -82,6 +84,14 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
             if (!value(o.settingsFile)) return std::nullopt;
         } else if (a == "--save-dir") {
             if (!value(o.saveDir)) return std::nullopt;
+        } else if (a == "--replay") {
+            if (!value(o.replay)) return std::nullopt;
+        } else if (a == "--replay-speed") {
+            if (!value(v)) return std::nullopt;
+            if (!number(v, o.replaySpeed) || o.replaySpeed < 1 || o.replaySpeed > 16) {
+                error = "--replay-speed needs a whole number from 1 to 16, not '" + v + "'";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;

@@ -2,7 +2,7 @@
 //
 //   pellora [--headless] [--frames N] [--screenshot out.png] [--seed N] [--fixed-dt S]
 //           [--width W] [--height H] [--data DIR] [--settings FILE] [--save-dir DIR]
-//           [--help] [--version]
+//           [--replay FILE] [--replay-speed N] [--help] [--version]
 //
 // Parsing never exits the process: it answers the options, or an error text naming the problem.
 #pragma once
@@ -26,6 +26,8 @@ struct LaunchOptions {
     std::string dataDir;
     std::string settingsFile;
     std::string saveDir;
+    std::string replay;  // a replay file to watch instead of playing
+    int replaySpeed = 1; // replayed steps per display step, 1..16
     bool help = false;
     bool version = false;
 

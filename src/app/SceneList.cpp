@@ -6,7 +6,8 @@
 #include "foundation/SoundManager.h"
 #include "foundation/WindowManager.h"
 #include "foundation/touchManager.h"
-#include "lobby/SceneStandIn.h"
+#include "lobby/LobbyScene.h"
+#include "lobby/LogoScene.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
 
@@ -26,12 +27,8 @@ void registerGameScenes(SceneManager& scenes) {
         base->AddComponent<SoundManager>();
         base->AddComponent<touchManager>();
     });
-    scenes.registerScene(toInt(SceneNum::LogoScene), nameOf(SceneNum::LogoScene), [](Scene& s) {
-        SceneStandIn::build(s, SceneNum::LogoScene, SceneNum::LobbyScene, "눈내리는 중..");
-    });
-    scenes.registerScene(toInt(SceneNum::LobbyScene), nameOf(SceneNum::LobbyScene), [](Scene& s) {
-        SceneStandIn::build(s, SceneNum::LobbyScene, SceneNum::GameScene, "로비");
-    });
+    scenes.registerScene(toInt(SceneNum::LogoScene), nameOf(SceneNum::LogoScene), LogoScene::build);
+    scenes.registerScene(toInt(SceneNum::LobbyScene), nameOf(SceneNum::LobbyScene), LobbyScene::build);
     scenes.registerScene(toInt(SceneNum::GameScene), nameOf(SceneNum::GameScene), buildGameScene);
 }
 

@@ -2,13 +2,17 @@
 // the device store and the window (or the headless backend), and runs the frame loop from the
 // base scene.
 #include "app/LaunchOptions.h"
+#include "app/ReplayWatch.h"
+#include "app/SaveFolderLock.h"
 #include "app/SceneList.h"
+#include "app/SoundOutput.h"
 #include "foundation/BaseManager.h"
 #include "platform/Application.h"
 #include "platform/Backend.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "platform/ReadFaults.h"
 #include "platform/Renderer.h"
 #include "platform/Resources.h"
 #include "platform/Settings.h"
@@ -16,6 +20,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+
+#include <unistd.h>
 
 using namespace pellora;
 
@@ -60,10 +67,28 @@ int main(int argc, char** argv) {
     }
 
     if (!options->saveDir.empty()) Application::setPersistentDataPath(options->saveDir);
-    const std::string& saveDir = Application::persistentDataPath();
+    std::string saveDir = Application::persistentDataPath();
     if (!fs::is_directory(saveDir, ec)) return fail("save folder " + saveDir + " cannot be made");
+    // A second instance never writes into the running game's store and log: a window stops, a
+    // headless run (a screenshot taken during play) works in a folder of its own.
+    auto lock = std::make_unique<SaveFolderLock>(saveDir);
+    std::string privateDir;
+    if (!lock->held()) {
+        if (!options->headless)
+            return fail("another Pellora is running on the save folder " + saveDir +
+                        "; close it or start this one with --save-dir DIR");
+        privateDir = (fs::temp_directory_path() / ("pellora-" + std::to_string(::getpid()))).string();
+        fs::create_directories(privateDir, ec);
+        std::fprintf(stderr,
+                     "pellora: %s is in use by another instance; this run keeps its store and log in %s\n",
+                     saveDir.c_str(), privateDir.c_str());
+        Application::setPersistentDataPath(privateDir);
+        saveDir = privateDir;
+        lock = std::make_unique<SaveFolderLock>(saveDir);
+    }
     Log::toFile((fs::path(saveDir) / "pellora.log").string());
-    auto store = KeyValueStore::open((fs::path(saveDir) / "store.db").string());
+    auto store =
+        KeyValueStore::openOrSetAside((fs::path(saveDir) / "store.db").string(), BaseManager::storeSetAside);
     if (!store) return fail("the device store in " + saveDir + " cannot be opened");
     BaseManager::setStore(std::move(store));
 
@@ -78,11 +103,20 @@ int main(int argc, char** argv) {
 
     // Headless runs are silent; a window plays through SDL_mixer when an output device opens.
     std::unique_ptr<AudioDevice> audio;
-    if (!options->headless) audio = makeSdlAudioDevice();
+    if (!options->headless && soundOutputPresent()) audio = makeSdlAudioDevice();
+    if (!options->headless && !audio) Log::info("no sound output on this machine: the game plays silent");
     Audio::setDevice(audio ? std::move(audio) : makeSilentAudioDevice());
 
+    if (!options->replay.empty()) {
+        const int code = watchReplay(options->replay, options->replaySpeed, std::move(backend), error);
+        Audio::setDevice(nullptr);
+        return code == 0 ? 0 : fail(error.empty() ? "the replay's run did not start" : error, code);
+    }
+
+    // A window steps the game at a fixed 60 steps a second whatever the display's rate; headless
+    // runs step once a frame, on the real clock unless --fixed-dt is given.
     EngineOptions engineOptions;
-    engineOptions.fixedStep = options->fixedDt;
+    engineOptions.fixedStep = options->fixedDt > 0 ? options->fixedDt : (options->headless ? 0 : 1.0 / 60);
     engineOptions.seed =
         options->seedGiven ? options->seed : static_cast<std::uint64_t>(backend->clock() * 1e6);
     Engine engine(std::move(backend), engineOptions);
@@ -91,9 +125,16 @@ int main(int argc, char** argv) {
     engine.scenes().LoadScene(0);
 
     long frames = options->frames > 0 ? options->frames : (options->headless ? 300 : -1);
-    engine.run(frames);
+    if (options->headless)
+        engine.run(frames);
+    else
+        engine.runAtFixedRate(frames);
 
+    // A headless run is a check of the game's files: a damaged table, recipe, picture or rig fails it.
     int code = 0;
+    if (options->headless)
+        for (const std::string& fault : ReadFaults::all())
+            code = fail(fault);
     if (!options->screenshot.empty()) {
         Renderer* renderer = engine.renderer();
         if (!renderer || !renderer->saveScreenshot(options->screenshot))
@@ -103,5 +144,6 @@ int main(int argc, char** argv) {
     }
     engine.scenes().unloadAll();
     Audio::setDevice(nullptr);
+    if (!privateDir.empty()) fs::remove_all(privateDir, ec);
     return code;
 }

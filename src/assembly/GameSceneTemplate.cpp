@@ -7,6 +7,7 @@
 #include "enemies/EnemyProjManager.h"
 #include "enemies/enemyManager.h"
 #include "enemies/enemyTemplates.h"
+#include "foundation/BaseManager.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
@@ -56,7 +57,11 @@ constexpr float cameraSize = 9.f;
 constexpr int hudOrder = 10;
 constexpr int panelOrder = 100;
 constexpr Color ink = Color::hex(0x2b3a55);
-constexpr Color coinColor = Color::hex(0xffc52c), gemColor = Color::hex(0xf758a6),
+// The height of the heads-up band at the top of the screen (reference pixels): the level, the
+// wealth rows, the clock and the season picture.
+constexpr float hudBandHeight = 540;
+// The gem's pink is lightened (from #F758A6) to read on the currency rows' dark back.
+constexpr Color coinColor = Color::hex(0xffc52c), gemColor = Color::hex(0xffb3da),
                 apColor = Color::hex(0x38ddb2);
 
 SpriteRenderer* sprite(GameObject* parent, const std::string& name, const std::string& path, Vector3 at,
@@ -193,7 +198,9 @@ clockManager* buildClock(GameObject& hudCanvas) {
     auto* clock = c->AddComponent<clockManager>();
     screenSprite(c, "clock", "sprite/hud/clock", {1300, 250}, 10);
     SpriteRenderer* hand = screenSprite(c, "hand", "sprite/hud/hand", {1300, 250}, 11);
-    hand->pivot = {0.5f, 0};
+    // The hand's picture is drawn in its upper half, so it turns about the picture's centre, which
+    // sits on the dial's centre.
+    hand->pivot = {0.5f, 0.5f};
     clock->clockHand = &hand->transform();
     clock->seasonPicture = screenSprite(c, "season", "sprite/hud/season_winter", {1140, 200}, 11);
     static constexpr const char* seasonNames[] = {"spring", "summer", "fall", "winter"};
@@ -218,6 +225,17 @@ GameObject* buildHudCanvas(GameScene& gs) {
     GameObject* stickArea = CreateUiObject("stick", ui);
     rectOf(*stickArea).stretch();
     gs.stick = stickArea->AddComponent<FloatingJoystick>();
+    gs.stick->mode = BaseManager::option.stickMode;
+    // The heads-up band at the top takes its own presses, so a press on a picture there (the clock,
+    // the season, the level, the wealth) never starts the stick at the field's edge; the buttons
+    // above it still take theirs.
+    GameObject* band = CreateUiObject("hudBand", ui);
+    RectTransform& bandRect = rectOf(*band);
+    bandRect.setAnchors({0, 0}, {1, 0});
+    bandRect.setPivot({0.5f, 0});
+    bandRect.setSizeDelta({0, hudBandHeight});
+    bandRect.setAnchoredPosition({0, 0});
+    band->AddComponent<Image>()->color = Color::hex(0xffffff, 0.0f);
     return ui;
 }
 
@@ -228,7 +246,8 @@ GameObject* currencyRow(GameObject* hud, const std::string& name, const std::str
                         Color color, Text*& text) {
     GameObject* row = uiBox(hud, name + "Row", {110, y}, {90, 90});
     // Local places below are from the row's top left corner (x 65, y - 45 on the screen).
-    uiImage(row, name + "Back", "ui/box", {165, 45}, {300, 92})->color = Color::hex(0x2b3a55, 0.55f);
+    // Dark enough under the currency colours for a contrast of at least 4.5:1 on every season's field.
+    uiImage(row, name + "Back", "ui/box", {165, 45}, {300, 92})->color = Color::hex(0x2b3a55, 0.92f);
     uiImage(row, name + "Icon", icon, {45, 45}, {90, 90});
     text = uiText(row, name, {190, 45}, {180, 80}, 60, color, TextAnchor::MiddleLeft, "0");
     return row;
@@ -241,7 +260,7 @@ void buildHud(GameScene& gs, GameObject& ui) {
     fill->fillMethod = Image::FillMethod::Horizontal;
     fill->fillOrigin = Image::FillOrigin::Left;
     gs.expFill = fill;
-    gs.lvlText = uiText(&ui, "lvl", {330, 150}, {400, 70}, 56, ink, TextAnchor::MiddleLeft, "lvl.1");
+    gs.lvlText = uiText(&ui, "lvl", {330, 150}, {400, 70}, 56, ink, TextAnchor::MiddleLeft, "Lvl.1");
 
     gs.coinIcon = currencyRow(&ui, "coin", "sprite/hud/coin", 250, coinColor, gs.coinText);
     gs.gemIconObj = currencyRow(&ui, "gem", "sprite/hud/gem", 360, gemColor, gs.gemText);
@@ -252,6 +271,11 @@ void buildHud(GameScene& gs, GameObject& ui) {
     gs.killText = uiText(gs.bossMark, "kill", {200, 35}, {160, 70}, 60, Color::hex(0x7a3fa0),
                          TextAnchor::MiddleLeft, "0");
     gs.bossMark->SetActive(false);
+
+    Image* rader = uiImage(&ui, "raderArrow", "sprite/hud/rader_arrow", {720, 1480}, {130, 130});
+    rader->raycastTarget = false;
+    gs.raderArrow = &rectOf(rader->gameObject());
+    rader->gameObject().SetActive(false);
 
     // Thumb-sized: a 160-pixel target under the clock.
     Image* pause = uiImage(&ui, "pause", "sprite/hud/pause", {1320, 520}, {160, 160});

@@ -2,6 +2,7 @@
 #include "assembly/runSimulator.h"
 
 #include "assembly/GameSceneTemplate.h"
+#include "assembly/RunReplay.h"
 #include "assembly/runBot.h"
 #include "foundation/BaseManager.h"
 #include "foundation/DataManager.h"
@@ -15,6 +16,7 @@
 #include "platform/Resources.h"
 #include "player/PlayerCtrl.h"
 #include "run/GameScene.h"
+#include "run/upgradePopup.h"
 
 #include <algorithm>
 #include <chrono>
@@ -104,6 +106,56 @@ bool SimSummary::sameRun(const SimSummary& o) const {
 }
 
 SimSummary runSimulator::run(std::uint64_t seed) {
+    const runBot bot;
+    return play(
+        seed, nullptr, static_cast<std::uint64_t>(maxSeconds / frameStep),
+        [&bot](GameScene& gs, std::uint64_t) {
+            bot.drive(gs);
+            return true;
+        },
+        nullptr, nullptr);
+}
+
+SimSummary runSimulator::record(std::uint64_t seed, RunReplay& replay) {
+    const runBot bot;
+    replay = RunReplay{};
+    replay.buildId = replayBuildId();
+    replay.seed = seed;
+    replay.firstSkill = firstSkill ? static_cast<std::uint8_t>(toInt(*firstSkill)) : RunReplay::noSkill;
+    const std::string folder =
+        (dataDir.empty() ? std::string(PELLORA_DEFAULT_DATA_DIR) : dataDir) + "/tables";
+    replay.tableDigest = tableDigest(folder);
+    auto drive = [&bot, &replay](GameScene& gs, std::uint64_t) {
+        upgradePopup* panel = gs.upgrade;
+        const std::uint16_t word = panel && panel->gameObject().activeSelf()
+                                       ? ReplayInput::pick(bot.pick(gs, *panel))
+                                       : ReplayInput::stick(bot.steer(gs));
+        replay.steps.push_back(word);
+        ReplayInput::apply(gs, word);
+        return true;
+    };
+    const auto limit =
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(maxSeconds / frameStep), RunReplay::maxSteps);
+    return play(seed, nullptr, limit, drive, &replay.outcome, &replay.profile);
+}
+
+SimSummary runSimulator::replay(const RunReplay& replay, RunOutcome& outcome) {
+    const std::optional<SkillKeyList> ownSkill = firstSkill;
+    firstSkill.reset();
+    if (replay.firstSkill < toInt(SkillKeyList::max))
+        firstSkill = static_cast<SkillKeyList>(replay.firstSkill);
+    auto drive = [&replay](GameScene& gs, std::uint64_t step) {
+        if (step >= replay.steps.size()) return false;
+        ReplayInput::apply(gs, replay.steps[step]);
+        return true;
+    };
+    SimSummary s = play(replay.seed, &replay.profile, replay.steps.size(), drive, &outcome, nullptr);
+    firstSkill = ownSkill;
+    return s;
+}
+
+SimSummary runSimulator::play(std::uint64_t seed, const std::string* profile, std::uint64_t limit,
+                              const Driver& drive, RunOutcome* outcome, std::string* profileUsed) {
     using clock = std::chrono::steady_clock;
     SimSummary s;
     s.seed = seed;
@@ -113,7 +165,7 @@ SimSummary runSimulator::run(std::uint64_t seed) {
 
     const auto begin = clock::now();
     {
-        Engine engine(makeHeadlessBackend(), EngineOptions{frameStep, seed});
+        Engine engine(makeBackend ? makeBackend() : makeHeadlessBackend(), EngineOptions{frameStep, seed});
         Resources::setDataDir(dataDir.empty() ? std::string(PELLORA_DEFAULT_DATA_DIR) : dataDir);
         if (!DataManager::LoadTableData()) {
             Log::error("pellora-sim: the data tables did not load");
@@ -124,9 +176,26 @@ SimSummary runSimulator::run(std::uint64_t seed) {
         // The result banks and saves the simulated run: into a store of its own, never the player's.
         BaseManager::setStore(KeyValueStore::open(":memory:"));
         BaseManager::userGameData = std::make_unique<UserGameData>();
-        if (skin) {
+        if (skin && !profile) {
             BaseManager::userGameData->Skin(toInt(*skin));
             BaseManager::userGameData->applySkin();
+        }
+        // A recorded run and its replays start from the profile's text, so they start alike.
+        if (profileUsed) *profileUsed = BaseManager::userGameData->getUserData();
+        if (const std::string* text = profile ? profile : profileUsed) {
+            const auto entity = UserEntity::loadData(*text);
+            if (!entity) {
+                Log::error("pellora-sim: the replay's profile is unreadable");
+                clearProcessState();
+                return s;
+            }
+            BaseManager::userGameData = std::make_unique<UserGameData>();
+            BaseManager::userGameData->setUserEntity(*entity);
+            // The stats bought with status levels, as the lobby derives them before a run.
+            BaseManager::userGameData->applyLevel();
+            const int worn = BaseManager::userGameData->Skin();
+            if (worn >= 0 && worn < toInt(SkinKeyList::max))
+                s.skin = EnumHelper::EnumToString(static_cast<SkinKeyList>(worn));
         }
         engine.scenes().registerScene(gameSceneIndex, "GameScene", buildGameScene);
         engine.scenes().LoadScene(gameSceneIndex);
@@ -140,17 +209,17 @@ SimSummary runSimulator::run(std::uint64_t seed) {
         }
 
         if (firstSkill) gs->Player()->getSkill(*firstSkill);
+        if (invincible) gs->Player()->IsInvinc(true);
 
-        const runBot bot;
-        const auto limit = static_cast<std::uint64_t>(maxSeconds / frameStep);
         std::vector<double> costs;
         costs.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, 1u << 20)));
         while (!gs->GameOver() && s.frames < limit) {
-            bot.drive(*gs);
+            if (!drive(*gs, s.frames)) break;
             const auto t0 = clock::now();
-            engine.step();
+            const bool going = engine.step();
             costs.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
             ++s.frames;
+            if (!going || (afterStep && !afterStep())) break;
         }
 
         s.cause = gs->GameOver() ? "death" : "time limit";
@@ -161,6 +230,7 @@ SimSummary runSimulator::run(std::uint64_t seed) {
         s.coins = static_cast<int>(gs->CoinCount());
         s.gems = gs->GemCount();
         s.specials = specialsOf(gs->Player()->Tally());
+        if (outcome) *outcome = RunOutcome::of(*gs, static_cast<std::uint32_t>(s.frames));
         if (!costs.empty()) {
             s.worstFrameMs = *std::max_element(costs.begin(), costs.end());
             const auto mid = costs.begin() + static_cast<std::ptrdiff_t>(costs.size() / 2);

@@ -16,12 +16,19 @@
 #include "foundation/Enums.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace pellora {
+
+class Backend;
+class GameScene;
+struct RunOutcome;
+struct RunReplay;
 
 struct SimSummary {
     std::uint64_t seed = 0;
@@ -63,8 +70,28 @@ public:
     std::optional<SkinKeyList> skin;
     // A key learnt at the start of the run.
     std::optional<SkillKeyList> firstSkill;
+    // The backend a run plays on: headless when unset; a window shows a replay (pellora --replay).
+    std::function<std::unique_ptr<Backend>()> makeBackend;
+    // Called after each step; false stops the run there. A shown replay paces itself with it.
+    std::function<bool()> afterStep;
+    // The snowman cannot be hurt, so the run lasts to the time limit (for timing long runs).
+    bool invincible = false;
 
     SimSummary run(std::uint64_t seed);
+    // The bot's run of `seed` with its input quantised as a replay stores it (so its summary may
+    // differ from run(seed)'s), written into `replay`.
+    SimSummary record(std::uint64_t seed, RunReplay& replay);
+    // Plays `replay`'s input from its seed and profile; `outcome` gets what the run came to, to be
+    // compared with the replay's own. The tables are this build's: a caller checks the replay's
+    // digest and build id first.
+    SimSummary replay(const RunReplay& replay, RunOutcome& outcome);
+
+private:
+    // Plays one run: `drive` gives each step's input until it answers false, the run ends or the
+    // limit is reached; `profile`, when given, is the profile JSON the run starts with.
+    using Driver = std::function<bool(GameScene&, std::uint64_t step)>;
+    SimSummary play(std::uint64_t seed, const std::string* profile, std::uint64_t limit, const Driver& drive,
+                    RunOutcome* outcome, std::string* profileUsed);
 };
 
 } // namespace pellora

@@ -2,6 +2,7 @@
 #include "enemies/MobControl.h"
 
 #include "enemies/enemyManager.h"
+#include "foundation/BaseManager.h"
 #include "foundation/DataManager.h"
 #include "foundation/EnumHelper.h"
 #include "foundation/IGameScene.h"
@@ -227,11 +228,13 @@ void MobControl::setColor() {
 
 Routine MobControl::damageAni() {
     isDmgAction = true;
-    if (render) render->color = dmgColor;
+    // With reduced motion the hit keeps its timing but shows no flash.
+    const bool flash = !BaseManager::option.ReducedMotion;
+    if (render && flash) render->color = dmgColor;
     co_await WaitForSeconds{0.1f};
     setColor();
     co_await WaitForSeconds{0.1f};
-    if (render) render->color = dmgColor;
+    if (render && flash) render->color = dmgColor;
     co_await WaitForSeconds{0.1f};
     setColor();
     isDmgAction = false;

@@ -3,6 +3,7 @@
 
 #include "enemies/EnSkillControl.h"
 #include "enemies/EnemyProjManager.h"
+#include "foundation/BaseManager.h"
 #include "foundation/IGameScene.h"
 #include "foundation/ISnowman.h"
 #include "platform/GameObject.h"
@@ -223,11 +224,13 @@ void bossFlowerControl::setColor(Color c) {
 
 Routine bossFlowerControl::damageAni() {
     isDmgAction = true;
-    setColor(dmgColor);
+    // With reduced motion the hit keeps its timing but shows no flash.
+    const Color flash = BaseManager::option.ReducedMotion ? originColor : dmgColor;
+    setColor(flash);
     co_await WaitForSeconds{0.1f};
     setColor(originColor);
     co_await WaitForSeconds{0.1f};
-    setColor(dmgColor);
+    setColor(flash);
     co_await WaitForSeconds{0.1f};
     setColor(originColor);
     isDmgAction = false;

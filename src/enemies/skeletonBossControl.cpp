@@ -1,6 +1,7 @@
 // skeletonBossControl: the shared per-frame step, animation switching, pause and hit flash.
 #include "enemies/skeletonBossControl.h"
 
+#include "foundation/BaseManager.h"
 #include "foundation/ISnowman.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
@@ -164,11 +165,13 @@ void skeletonBossControl::otherWhenRepeatInit() {
 
 Routine skeletonBossControl::damageAni() {
     isDmgAction = true;
-    setTint(dmgColor);
+    // With reduced motion the hit keeps its timing but shows no flash.
+    const Color flash = BaseManager::option.ReducedMotion ? originColor : dmgColor;
+    setTint(flash);
     co_await WaitForSeconds{0.1f};
     setTint(originColor);
     co_await WaitForSeconds{0.1f};
-    setTint(dmgColor);
+    setTint(flash);
     co_await WaitForSeconds{0.1f};
     setTint(originColor);
     isDmgAction = false;

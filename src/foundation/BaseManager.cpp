@@ -25,7 +25,7 @@ KeyValueStore* BaseManager::store() {
     auto& slot = storeSlot();
     if (!slot) {
         std::string path = (std::filesystem::path(Application::persistentDataPath()) / "store.db").string();
-        slot = KeyValueStore::open(path);
+        slot = KeyValueStore::openOrSetAside(path, storeSetAside);
     }
     return slot.get();
 }

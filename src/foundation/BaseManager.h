@@ -32,7 +32,11 @@ public:
 
     // The device's key/value store. The application opens it before the base scene starts; when it
     // has not, the controller opens "store.db" in the persistent data folder.
+    // The device store, opened on first use; a damaged store is set aside and a fresh one opened
+    // (KeyValueStore::openOrSetAside), and storeSetAside names the kept file.
     static KeyValueStore* store();
+    // Where the damaged device store was moved at this start; empty when the store opened as it was.
+    static inline std::string storeSetAside;
     static void setStore(std::unique_ptr<KeyValueStore> store);
 
     Camera* main = nullptr;

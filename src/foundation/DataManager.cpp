@@ -2,6 +2,7 @@
 #include "foundation/DataManager.h"
 
 #include "platform/Log.h"
+#include "platform/ReadFaults.h"
 #include "platform/Resources.h"
 
 #include <array>
@@ -65,6 +66,81 @@ Expected expectedOf(DataTable table) {
     return {};
 }
 
+// What a cell must hold for the game to read it: the checks run at load, so a damaged cell is named
+// at start-up instead of stopping a routine in the middle of a run.
+enum class CellType { integer, number, truth, skinFvalue, skinIvalue, skillNote };
+
+struct TypedColumn {
+    std::string column;
+    CellType type;
+};
+
+template <typename E>
+void addColumns(std::vector<TypedColumn>& out, CellType type, std::initializer_list<E> columns) {
+    for (E c : columns)
+        out.push_back({std::string(EnumHelper::EnumToString(c)), type});
+}
+
+// The typed columns of each table, as the game reads them (GetTable<int>, <float>, <bool> and the
+// enumerations the skin and skill readers parse); text columns need no check.
+std::vector<TypedColumn> typedColumnsOf(DataTable table) {
+    using T = CellType;
+    std::vector<TypedColumn> out;
+    switch (table) {
+    case DataTable::status:
+        for (const auto& name : namesWithoutMax<StatusData>())
+            out.push_back({name, T::integer});
+        break;
+    case DataTable::skill:
+        addColumns(out, T::integer,
+                   {SkillValData::max_level, SkillValData::att_increase, SkillValData::delay_reduce,
+                    SkillValData::keep_increase, SkillValData::size_increase, SkillValData::count,
+                    SkillValData::count_increase});
+        addColumns(out, T::number,
+                   {SkillValData::val, SkillValData::att, SkillValData::delay, SkillValData::keep,
+                    SkillValData::range});
+        addColumns(out, T::skillNote, {SkillValData::note});
+        break;
+    case DataTable::skin:
+        for (int i = toInt(SkinValData::d_hp); i <= toInt(SkinValData::ex_coin); ++i)
+            addColumns(out, T::number, {static_cast<SkinValData>(i)});
+        addColumns(out, T::number, {SkinValData::Fval0, SkinValData::Fval1});
+        addColumns(out, T::integer, {SkinValData::Ival, SkinValData::price});
+        addColumns(out, T::truth, {SkinValData::enable});
+        addColumns(out, T::skinFvalue, {SkinValData::typeF});
+        addColumns(out, T::skinIvalue, {SkinValData::typeI});
+        break;
+    case DataTable::monster:
+        addColumns(out, T::integer, {MonsterData::hp, MonsterData::att, MonsterData::def});
+        addColumns(out, T::number,
+                   {MonsterData::attspeed, MonsterData::speed, MonsterData::patt, MonsterData::pspeed,
+                    MonsterData::appear_term});
+        break;
+    case DataTable::boss:
+        addColumns(out, T::integer, {BossValData::hp, BossValData::att, BossValData::def});
+        addColumns(out, T::number,
+                   {BossValData::speed, BossValData::skill0, BossValData::skill1, BossValData::coin});
+        break;
+    case DataTable::enproj:
+        addColumns(out, T::number, {EnProjValData::speed, EnProjValData::att});
+        break;
+    case DataTable::quest:
+        addColumns(out, T::integer, {QuestValData::reward, QuestValData::val});
+        break;
+    case DataTable::product:
+        addColumns(out, T::integer,
+                   {productValData::price, productValData::rate, productValData::gem, productValData::ap,
+                    productValData::coin, productValData::addgem, productValData::addap,
+                    productValData::addcoin});
+        addColumns(out, T::truth,
+                   {productValData::disposable, productValData::removead, productValData::bonus});
+        break;
+    case DataTable::max:
+        break;
+    }
+    return out;
+}
+
 std::optional<std::string> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -79,6 +155,53 @@ std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
         s.remove_suffix(1);
     return s;
+}
+
+bool isInteger(std::string_view v) {
+    int out = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+    return !v.empty() && ec == std::errc{} && end == v.data() + v.size();
+}
+
+bool isNumber(std::string_view v) {
+    float out = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+    return !v.empty() && ec == std::errc{} && end == v.data() + v.size() && std::isfinite(out);
+}
+
+bool isTruth(std::string_view v) {
+    return v == "true" || v == "TRUE" || v == "True" || v == "1" || v == "false" || v == "FALSE" ||
+           v == "False" || v == "0";
+}
+
+// An enumeration member's name, or "n" (none); `max` counts are no members.
+template <typename E> bool isMemberOrNone(std::string_view v) {
+    E member{};
+    return v == "n" ||
+           (EnumHelper::tryParse<E>(std::string(v), member) && EnumHelper::EnumToString(member) != "max");
+}
+
+// Why `text` does not fit `type`; empty when it does.
+std::string cellFault(CellType type, const std::string& text) {
+    const std::string_view v = trimmed(text);
+    switch (type) {
+    case CellType::integer:
+        return isInteger(v) ? "" : "\"" + text + "\" is not an integer";
+    case CellType::number:
+        return isNumber(v) ? "" : "\"" + text + "\" is not a number";
+    case CellType::truth:
+        return isTruth(v) ? "" : "\"" + text + "\" is not true or false";
+    case CellType::skinFvalue:
+        return isMemberOrNone<skinFvalue>(v) ? "" : "\"" + text + "\" is no skin effect";
+    case CellType::skinIvalue:
+        return isMemberOrNone<skinIvalue>(v) ? "" : "\"" + text + "\" is no skin item";
+    case CellType::skillNote: {
+        skillNote note{};
+        return EnumHelper::tryParse<skillNote>(std::string(v), note) ? ""
+                                                                     : "\"" + text + "\" is no skill note";
+    }
+    }
+    return {};
 }
 
 template <typename E, typename Map>
@@ -129,38 +252,45 @@ bool DataManager::LoadTableData(const std::string& tablesFolder) {
     for (DataTable table : order) {
         const std::string name(tableName(table));
         const std::string file = tablesFolder + "/" + name + ".csv";
+        const auto fault = [&](const std::string& what) {
+            ReadFaults::report("data table " + file + ": " + what);
+            ok = false;
+        };
         const auto text = readFile(file);
         if (!text) {
-            Log::error("data table {}: cannot read {}", name, file);
-            ok = false;
+            fault("cannot be read");
             continue;
         }
         std::string error;
         auto parsed = CsvTable::parse(name, *text, &error);
         if (!parsed) {
-            Log::error("data table {}: {} is malformed: {}", name, file, error);
-            ok = false;
+            fault(error);
             continue;
         }
-        const Expected expected = expectedOf(table);
-        bool complete = true;
-        for (const auto& row : expected.rows) {
-            if (parsed->hasRow(row)) continue;
-            Log::error("data table {}: row \"{}\" is missing in {}", name, row, file);
-            complete = false;
-        }
-        for (const auto& column : expected.columns) {
-            if (parsed->hasColumn(column)) continue;
-            Log::error("data table {}: column \"{}\" is missing in {}", name, column, file);
-            complete = false;
-        }
-        if (!complete) {
-            ok = false;
-            continue;
-        }
-        tables()[static_cast<std::size_t>(table)] = std::move(*parsed);
+        const auto faults = checkTable(table, *parsed);
+        for (const auto& why : faults)
+            fault(why);
+        if (faults.empty()) tables()[static_cast<std::size_t>(table)] = std::move(*parsed);
     }
     return ok;
+}
+
+std::vector<std::string> DataManager::checkTable(DataTable table, const CsvTable& data) {
+    std::vector<std::string> faults;
+    const Expected expected = expectedOf(table);
+    for (const auto& row : expected.rows)
+        if (!data.hasRow(row)) faults.push_back("row \"" + row + "\" is missing");
+    for (const auto& column : expected.columns)
+        if (!data.hasColumn(column)) faults.push_back("column \"" + column + "\" is missing");
+    for (const TypedColumn& typed : typedColumnsOf(table)) {
+        if (!data.hasColumn(typed.column)) continue;
+        for (const auto& row : data.rowKeys()) {
+            const std::string why = cellFault(typed.type, *data.cell(row, typed.column));
+            if (!why.empty())
+                faults.push_back("row \"" + row + "\", column \"" + typed.column + "\": " + why);
+        }
+    }
+    return faults;
 }
 
 void DataManager::setTable(DataTable table, CsvTable data) {

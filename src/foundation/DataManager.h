@@ -8,7 +8,9 @@
 // A row key or column name the table lacks, a table that is not loaded and a cell that does not parse
 // as the asked type are programming errors: GetTable throws DataTableError whose text names the table,
 // the row and the column. Nothing else here throws. Loading checks every row key and column name the
-// game reads, so a data file with a missing row fails at start, not in the middle of a run.
+// game reads and the type of every cell it reads as a number, a truth value or an enumeration
+// member, so a data file with a missing row or an `abc` in a numeric column fails at start, not in
+// the middle of a run.
 //
 // Catalog entries of templates keep the template's resource path and resolve it when instantiated:
 // templates are registered by the subsystems that build those objects, possibly after loadCatalogs,
@@ -27,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace pellora {
 
@@ -48,11 +51,16 @@ struct PrefabRef {
 
 class DataManager {
 public:
-    // Reads the eight tables from `Resources::dataDir()`/tables. False (and logged) when a file is
-    // missing or malformed or lacks a row or column the game reads; the tables that did load stay.
+    // Reads the eight tables from `Resources::dataDir()`/tables. False when a file is missing or
+    // malformed, lacks a row or column the game reads or holds a cell of the wrong type; each fault
+    // is reported to ReadFaults naming the file, the row and column and the problem. The tables that
+    // loaded whole stay; a damaged table is not installed.
     static bool LoadTableData();
     // The same from another folder (tests, tools).
     static bool LoadTableData(const std::string& tablesFolder);
+    // What keeps `data` from serving as `table`: each missing row or column and each cell of the
+    // wrong type, as a text naming the place and the problem. Empty when the table is whole.
+    static std::vector<std::string> checkTable(DataTable table, const CsvTable& data);
     // Installs a table parsed elsewhere (tests build small fixtures this way).
     static void setTable(DataTable table, CsvTable data);
     static bool isLoaded(DataTable table);

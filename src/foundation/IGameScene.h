@@ -63,6 +63,9 @@ public:
     virtual std::span<IEnemy* const> Bosses() const = 0;
     // Makes or reuses a boss of kind `boss` for the zone `zone` at `home`; nullptr without one.
     virtual IBoss* makeBoss(Boss boss, poolingObject& zone, Transform& home) = 0;
+    // Fires an enemy shot of kind `type` carrying `dmg` from `from` at `target` (a ruin's trap fires
+    // these); false when the kind has no template.
+    virtual bool fireEnemyShot(EnShot type, float dmg, Vector3 from, Vector3 target) = 0;
 
     // ---- Earnings -------------------------------------------------------------------------------
     virtual void getKill() = 0;

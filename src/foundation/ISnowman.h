@@ -1,5 +1,6 @@
 // ISnowman: the snowman as the enemies and the field reach it: where it is, its damage interface
-// (hits, heals, poison), the debuffs a blow or a pick-up lays on it and a boss kill's reward.
+// (hits, heals, poison, knock-back), the debuffs a blow, a pick-up or a swamp lays on it (and their
+// removal) and a boss kill's reward.
 // PlayerCtrl implements it; an enemy's collider finds it on the touched object or its parents.
 #pragma once
 
@@ -23,7 +24,12 @@ public:
     // The hero's sword is out (the ruin's gift doubles attack and defence only then).
     virtual bool IsHero() const = 0;
     virtual dotDmg& DotDmg() = 0;
+    // nullptr when the snowman refuses it (a skin that ignores slowing refuses every slow).
     virtual BuffEffect* setDeBuff(eBuff bff, float term, float val, BuffEffect::buffTermType isterm) = 0;
+    // Removes a buff setDeBuff answered; nothing for nullptr or a buff already gone.
+    virtual void manualRemoveDeBuff(BuffEffect* b) = 0;
+    // Knock-back by `v` with jump height `power` over `duration` seconds.
+    virtual void getKnock(Vector3 v, float power, float duration) = 0;
     // The timed reward of killing a boss of kind `boss`; a second kill of a kind lengthens it.
     virtual void getNamedBuff(Boss boss) = 0;
 };

@@ -11,6 +11,8 @@ std::string Option::saveData() const {
     nlohmann::ordered_json j;
     j["BgmVol"] = BgmVol;
     j["SfxVol"] = SfxVol;
+    j["StickMode"] = static_cast<int>(stickMode);
+    j["ReducedMotion"] = ReducedMotion;
     return j.dump();
 }
 
@@ -23,6 +25,15 @@ std::optional<Option> Option::loadData(std::string_view text) {
         if (it == j.end()) continue;
         if (!it->is_number()) return std::nullopt;
         *slot = std::clamp(it->get<float>(), 0.0f, 1.0f);
+    }
+    if (const auto it = j.find("StickMode"); it != j.end()) {
+        if (!it->is_number_integer()) return std::nullopt;
+        const int mode = it->get<int>();
+        o.stickMode = mode >= 0 && mode < stickModeCount ? static_cast<StickMode>(mode) : StickMode::floating;
+    }
+    if (const auto it = j.find("ReducedMotion"); it != j.end()) {
+        if (!it->is_boolean()) return std::nullopt;
+        o.ReducedMotion = it->get<bool>();
     }
     return o;
 }

@@ -1,8 +1,14 @@
-// Option: the two sound volumes kept on the device under the store key "option".
+// Option: the player's options kept on the device under the store key "option": the two sound
+// volumes, where the run's stick stands and the reduced-motion switch (no camera shake, no hit
+// flashes).
 //
-// The JSON is {"BgmVol":v,"SfxVol":v}. Reading keeps the default of a missing member, clamps volumes
-// into 0..1 and reports an unreadable text as a value (the caller keeps its options); nothing throws.
+// The JSON is {"BgmVol":v,"SfxVol":v,"StickMode":n,"ReducedMotion":b}. Reading keeps the default of
+// a missing member (so options saved before the stick and motion choices read as before), clamps
+// volumes into 0..1, reads a stick mode out of range as floating and reports an unreadable text as
+// a value (the caller keeps its options); nothing throws.
 #pragma once
+
+#include "platform/ui/StickMode.h"
 
 #include <optional>
 #include <string>
@@ -15,6 +21,8 @@ struct Option {
 
     float BgmVol = 1.0f;
     float SfxVol = 1.0f;
+    StickMode stickMode = StickMode::floating;
+    bool ReducedMotion = false;
 
     std::string saveData() const;
     static std::optional<Option> loadData(std::string_view text);

@@ -1,6 +1,8 @@
 // UserGameData: accessors with logic, derived stats and skins, records and the device save.
 #include "foundation/UserGameData.h"
 
+#include "foundation/WindowManager.h"
+
 #include "foundation/BaseManager.h"
 #include "foundation/DataManager.h"
 #include "foundation/gameValues.h"
@@ -66,12 +68,14 @@ bool UserGameData::saveOffLineData(KeyValueStore& store) const {
 }
 
 bool UserGameData::saveOffLineData() const {
+    // The whole profile stays in memory and every save point writes all of it, so a failed save
+    // (a full disk, a locked store) is retried by the next one and nothing is lost meanwhile.
     KeyValueStore* store = BaseManager::store();
-    if (!store) {
-        Log::error("no device store: the profile was not saved");
-        return false;
-    }
-    return saveOffLineData(*store);
+    if (!store) Log::error("no device store: the profile was not saved");
+    if (store && saveOffLineData(*store)) return true;
+    if (WindowManager* windows = WindowManager::instance())
+        windows->showMessage("기록을 저장하지 못했습니다. 다음 저장 때 다시 시도합니다.");
+    return false;
 }
 
 bool UserGameData::loadOffLineData() {
@@ -97,7 +101,11 @@ bool UserGameData::loadOffLineData(KeyValueStore& store) {
         return true;
     }
 
-    // The text stays under its key untouched; a copy is kept aside once, so nothing overwrites it later.
+    // The player hears that the device record could not be read (the game goes on with the profile
+    // in memory). The text stays under its key untouched; a copy is kept aside once, so nothing
+    // overwrites it later.
+    if (WindowManager* windows = WindowManager::instance())
+        windows->showMessage("기기의 기록을 읽을 수 없어 사본을 따로 보관했습니다.");
     const std::string latestKey(unreadableLatestKey);
     if (const auto latest = store.getString(latestKey); latest && store.getString(*latest) == text) {
         Log::error("the device profile is unreadable ({}); its copy is kept under {}; the profile in memory "

@@ -4,6 +4,7 @@
 // panels (rounded white boxes on a navy dim, thumb-sized yellow buttons).
 #include "foundation/WindowManager.h"
 
+#include "foundation/TweenAnim.h"
 #include "foundation/accountList.h"
 #include "foundation/celebrationEffect.h"
 #include "foundation/coingenerator.h"
@@ -125,7 +126,10 @@ GameObject* purchaseWindow(GameObject* parent) {
     present->AddComponent<LayoutElement>()->preferredHeight = 420;
     Text* notice = label(box, "notice", "", FontFace::Gothic, 46, kNavy);
     Button* ok = yellowButton(box, "closeButton", "확인");
+    // Hidden before the animation is added: added to a shown object it would start its default
+    // fade at once and, stopped by the hiding, leave the window at zero opacity for good.
     root->SetActive(false);
+    root->AddComponent<TweenAnim>()->AnimationType = TweenAnim::AnimType::Scale;
     auto* popup = root->AddComponent<purchasePopup>();
     popup->panel = &rectOf(*box);
     popup->title = title;

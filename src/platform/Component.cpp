@@ -6,6 +6,11 @@
 
 namespace pellora {
 
+std::uint32_t componentKind::next() {
+    static std::uint32_t last = 0;
+    return ++last;
+}
+
 Transform& Component::transform() const {
     return gameObject_->transform();
 }
@@ -17,6 +22,7 @@ Behaviour::~Behaviour() {
 void Behaviour::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    refreshRuns();
     if (!gameObject().activeInHierarchy()) return;
     if (on && !enabledCalled_) {
         deliverEnable();
@@ -30,6 +36,10 @@ void Behaviour::deliverEnable() {
     enabledCalled_ = true;
     if (Engine* engine = Engine::current(); engine && !started_) engine->queueStart(*this);
     OnEnable();
+}
+
+void Behaviour::refreshRuns() {
+    runs_ = started_ && enabled_ && gameObject().activeInHierarchy();
 }
 
 bool Behaviour::isActiveAndEnabled() const {

@@ -24,6 +24,7 @@ struct DrawContext {
 
 class Drawable : public Behaviour {
 public:
+    Drawable() { drawable_ = true; }
     DrawSpace space() const { return space_; }
     void setSpace(DrawSpace space) { space_ = space; }
     int sortingOrder() const { return sortingOrder_; }

@@ -9,6 +9,8 @@
 #include "Time.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace pellora {
 
@@ -28,12 +30,14 @@ Engine::~Engine() {
 }
 
 void Engine::onComponentAdded(Component& component) {
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    if (component.isBehaviour()) {
+        auto* b = static_cast<Behaviour*>(&component);
         b->registryIndex_ = behaviours_.size();
         behaviours_.push_back(b);
         queueStart(*b);
     }
-    if (auto* d = dynamic_cast<Drawable*>(&component)) {
+    if (component.isDrawable()) {
+        auto* d = static_cast<Drawable*>(&component);
         static std::uint64_t sequence = 0;
         d->sequence_ = ++sequence;
         d->drawIndex_ = drawables_.size();
@@ -42,7 +46,8 @@ void Engine::onComponentAdded(Component& component) {
 }
 
 void Engine::onComponentRemoved(Component& component) {
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    if (component.isBehaviour()) {
+        auto* b = static_cast<Behaviour*>(&component);
         if (b->registryIndex_ < behaviours_.size() && behaviours_[b->registryIndex_] == b) {
             behaviours_[b->registryIndex_] = nullptr;
             ++freeBehaviourSlots_;
@@ -52,7 +57,8 @@ void Engine::onComponentRemoved(Component& component) {
                 std::replace(queue->begin(), queue->end(), b, static_cast<Behaviour*>(nullptr));
         routines_.stopAll(*b);
     }
-    if (auto* d = dynamic_cast<Drawable*>(&component)) {
+    if (component.isDrawable()) {
+        auto* d = static_cast<Drawable*>(&component);
         if (d->drawIndex_ < drawables_.size() && drawables_[d->drawIndex_] == d) {
             drawables_[d->drawIndex_] = drawables_.back();
             drawables_[d->drawIndex_]->drawIndex_ = d->drawIndex_;
@@ -78,6 +84,7 @@ void Engine::startPending() {
         b->startQueued_ = false;
         if (!b->isActiveAndEnabled() || b->gameObject().destroyed()) continue;
         b->started_ = true;
+        b->refreshRuns();
         b->Start();
     }
     startBatch_.clear();
@@ -99,7 +106,7 @@ bool Engine::step() {
     const std::size_t count = behaviours_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) b->Update();
+        if (b && b->runsThisFrame()) b->Update();
     }
     routines_.step(false);
     for (FramePhase phase : {FramePhase::tweens, FramePhase::animation, FramePhase::physics})
@@ -107,9 +114,9 @@ bool Engine::step() {
             if (systems_[i].phase == phase) systems_[i].system->step();
     for (std::size_t i = 0; i < count && i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
+        if (b && b->runsThisFrame()) b->LateUpdate();
     }
-    render();
+    if (drawing_) render();
     routines_.step(true);
     input_.endFrame();
     scenes_.collectGarbage();
@@ -149,6 +156,33 @@ void Engine::compactRegistries() {
 void Engine::run(long frames) {
     for (long i = 0; frames < 0 || i < frames; ++i)
         if (!step()) break;
+}
+
+void Engine::runAtFixedRate(long steps, int maxCatchUp) {
+    if (!Time::fixedStep()) return run(steps);
+    const double stepSeconds = Time::fixedStepSeconds();
+    double due = backend_->clock();
+    for (long taken = 0; steps < 0 || taken < steps;) {
+        const double now = backend_->clock();
+        if (now < due) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(std::min(due - now, stepSeconds)));
+            continue;
+        }
+        long pass = static_cast<long>((now - due) / stepSeconds) + 1;
+        if (pass > maxCatchUp) {
+            pass = maxCatchUp;
+            due = now - static_cast<double>(pass - 1) * stepSeconds; // the rest of the backlog is dropped
+        }
+        if (steps >= 0) pass = std::min(pass, steps - taken);
+        for (long i = 0; i < pass; ++i) {
+            drawing_ = i + 1 == pass;
+            const bool going = step();
+            drawing_ = true;
+            ++taken;
+            if (!going) return;
+        }
+        due += static_cast<double>(pass) * stepSeconds;
+    }
 }
 
 } // namespace pellora

@@ -92,6 +92,11 @@ public:
     bool step();
     // Runs until quit, or for `frames` frames when it is not negative.
     void run(long frames = -1);
+    // Runs the fixed-step mode against the backend's clock until quit, or for `steps` steps when it
+    // is not negative: each pass takes as many steps as the real time since the last one holds
+    // (none on a fast display, several after a slow frame, at most `maxCatchUp`, so a stall slows
+    // the game instead of leaping it) and draws only the last. Without a fixed step it is run().
+    void runAtFixedRate(long steps = -1, int maxCatchUp = 8);
     void quit() { quitting_ = true; }
     bool quitting() const { return quitting_; }
 
@@ -126,6 +131,8 @@ private:
     std::vector<Drawable*> drawList_;
     double lastClock_ = 0;
     bool quitting_ = false;
+    // False for the steps of a pass that a later step of the same pass draws over.
+    bool drawing_ = true;
 };
 
 // The running engine's system of kind T, made when missing; nullptr without an engine.

@@ -51,7 +51,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
     raw->gameObject_ = this;
     components_.push_back(std::move(component));
     if (Engine* engine = Engine::current()) engine->onComponentAdded(*raw);
-    auto* behaviour = dynamic_cast<Behaviour*>(raw);
+    auto* behaviour = raw->isBehaviour() ? static_cast<Behaviour*>(raw) : nullptr;
     if (!behaviour || !activeInHierarchy_) return;
     behaviour->awoken_ = true;
     behaviour->Awake();
@@ -78,17 +78,24 @@ void GameObject::onParentChanged(bool wasActiveInHierarchy) {
         for (GameObject* o : subtree)
             if (auto owned = o->scene_->release(o)) to->adopt(std::move(owned));
     }
-    activeInHierarchy_ = wasActiveInHierarchy;
+    setActiveInHierarchy(wasActiveInHierarchy);
     refreshActive(activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_));
+}
+
+void GameObject::setActiveInHierarchy(bool active) {
+    activeInHierarchy_ = active;
+    for (const auto& c : components_)
+        if (c->isBehaviour()) static_cast<Behaviour*>(c.get())->refreshRuns();
 }
 
 void GameObject::refreshActive(bool nowActive) {
     if (activeInHierarchy_ == nowActive) return;
-    activeInHierarchy_ = nowActive;
+    setActiveInHierarchy(nowActive);
     Engine* engine = Engine::current();
     for (size_t i = 0; i < components_.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(components_[i].get());
-        if (!b) continue;
+        Component* c = components_[i].get();
+        if (!c->isBehaviour()) continue;
+        auto* b = static_cast<Behaviour*>(c);
         if (nowActive) {
             if (!b->awoken_) {
                 b->awoken_ = true;
@@ -113,7 +120,7 @@ void GameObject::destroyTree() {
     refreshActive(false);
     destroyed_ = true;
     for (auto& c : components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->OnDestroy();
+        if (c->isBehaviour()) static_cast<Behaviour*>(c.get())->OnDestroy();
     forEachChildAsNow(transform_, [](GameObject& c) { c.destroyTree(); });
     scene_->hasGarbage_ = true;
 }

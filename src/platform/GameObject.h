@@ -54,12 +54,13 @@ public:
     template <typename T, typename... Args> T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
+        static_cast<Component*>(raw)->kind_ = componentKind::of<T>();
         attach(std::move(owned));
         return raw;
     }
     template <typename T> T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = KindMatch<T>::cast(c.get())) return t;
         return nullptr;
     }
     // Calls `f` on each component of kind T in order, without making a list: the frame path uses
@@ -67,12 +68,12 @@ public:
     template <typename T, typename F> void forEachComponent(F&& f) const {
         const std::size_t count = components_.size();
         for (std::size_t i = 0; i < count; ++i)
-            if (auto* t = dynamic_cast<T*>(components_[i].get())) f(*t);
+            if (T* t = KindMatch<T>::cast(components_[i].get())) f(*t);
     }
     template <typename T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = KindMatch<T>::cast(c.get())) out.push_back(t);
         return out;
     }
     // This object first, then its descendants depth first. Hidden ones only with includeInactive.
@@ -104,6 +105,8 @@ private:
     void attach(std::unique_ptr<Component> component);
     void onParentChanged(bool wasActiveInHierarchy);
     void refreshActive(bool nowActive);
+    // Sets activeInHierarchy_ and what the behaviours keep of it.
+    void setActiveInHierarchy(bool active);
     void destroyTree();
     template <typename T> void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;

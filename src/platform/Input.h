@@ -24,7 +24,24 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-enum class Key { Left, Right, Up, Down, W, A, S, D, Escape, Space, Return, Backspace, count };
+enum class Key {
+    Left,
+    Right,
+    Up,
+    Down,
+    W,
+    A,
+    S,
+    D,
+    Escape,
+    Space,
+    Return,
+    Backspace,
+    Num1,
+    Num2,
+    Num3,
+    count
+};
 
 class Input {
 public:

@@ -4,6 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <ctime>
+#include <filesystem>
+#include <string_view>
+
 namespace pellora {
 
 namespace {
@@ -33,6 +37,19 @@ bool exec(sqlite3* db, const char* sql) {
     return false;
 }
 
+// The store's pages read back whole (a damaged file can open and fail only later, mid-game).
+bool intact(sqlite3* db) {
+    Statement st(db, "PRAGMA quick_check");
+    if (!st || sqlite3_step(st.get()) != SQLITE_ROW) {
+        Log::error("key/value store: the integrity check cannot run: {}", sqlite3_errmsg(db));
+        return false;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+    if (text && std::string_view(text) == "ok") return true;
+    Log::error("key/value store: the integrity check fails: {}", text ? text : "?");
+    return false;
+}
+
 } // namespace
 
 std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path) {
@@ -45,11 +62,41 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& path) {
     }
     sqlite3_busy_timeout(db, 2000);
     if (!exec(db, "PRAGMA journal_mode=WAL") || !exec(db, "PRAGMA synchronous=FULL") ||
-        !exec(db, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)")) {
+        !exec(db, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)") ||
+        !intact(db)) {
         sqlite3_close(db);
         return nullptr;
     }
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(db, path));
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::openOrSetAside(const std::string& path, std::string& setAside) {
+    namespace fs = std::filesystem;
+    setAside.clear();
+    if (auto store = open(path)) return store;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return nullptr;
+    // The damaged file and its journal files move together under one stamped name, for support.
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    std::string kept = path + ".damaged-" + stamp;
+    for (int n = 2; fs::exists(kept, ec); ++n)
+        kept = path + ".damaged-" + stamp + "-" + std::to_string(n);
+    fs::rename(path, kept, ec);
+    if (ec) {
+        Log::error("key/value store: {} cannot be set aside: {}", path, ec.message());
+        return nullptr;
+    }
+    for (const char* journal : {"-wal", "-shm", "-journal"})
+        if (fs::exists(path + journal, ec)) fs::rename(path + journal, kept + journal, ec);
+    Log::error("key/value store: {} could not be opened; it is kept as {} and a fresh store is opened", path,
+               kept);
+    auto fresh = open(path);
+    if (fresh) setAside = kept;
+    return fresh;
 }
 
 KeyValueStore::KeyValueStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}

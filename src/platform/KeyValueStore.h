@@ -17,7 +17,14 @@ namespace pellora {
 class KeyValueStore {
 public:
     // Opens (creating if needed) the store at `path`. Returns nullptr and logs when it cannot.
+    // A file that opens but fails the quick integrity check counts as one that cannot be opened.
     static std::unique_ptr<KeyValueStore> open(const std::string& path);
+    // As open; when the file is there but cannot be opened as a store (damaged, not a database), it
+    // and its journal files are renamed to `path`.damaged-<UTC time> (kept for support, never
+    // deleted) and a fresh store is opened at `path`. `setAside` receives the kept file's path
+    // (empty when nothing was moved). nullptr when even the fresh store cannot be opened, or the
+    // damaged file cannot be moved (a read-only folder): nothing is lost then either.
+    static std::unique_ptr<KeyValueStore> openOrSetAside(const std::string& path, std::string& setAside);
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;

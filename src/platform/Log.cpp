@@ -1,6 +1,6 @@
 #include "Log.h"
 
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -10,6 +10,9 @@
 namespace pellora {
 
 namespace {
+
+constexpr std::size_t kLogFileBytes = 4 * 1024 * 1024;
+constexpr std::size_t kLogFilesKept = 5;
 
 spdlog::level::level_enum toSpd(LogLevel level) {
     switch (level) {
@@ -59,9 +62,14 @@ void Log::toFile(const std::string& path) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     try {
-        auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true);
+        // Each start moves the earlier logs one name on (pellora.1.log ... pellora.5.log), so a crashed
+        // start's log survives the next start; a long session rolls over at the size limit as well.
+        auto file =
+            std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, kLogFileBytes, kLogFilesKept, true);
         file->set_level(spdlog::level::debug);
         s.logger->sinks().push_back(file);
+        // Every line reaches the file as it is written, so a crash keeps the lines before it.
+        s.logger->flush_on(spdlog::level::debug);
     } catch (const spdlog::spdlog_ex& e) {
         s.logger->warn("cannot write the log file {}: {}", path, e.what());
     }

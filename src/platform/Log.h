@@ -15,7 +15,9 @@ enum class LogLevel { debug, info, warn, error };
 
 namespace Log {
 void write(LogLevel level, std::string_view line);
-// Sends the log to a file as well as standard error (the game does this at start).
+// Sends the log to a file as well as standard error (the game does this at start). Each line is
+// flushed as it is written; the file is rotated at every call (the last five logs are kept as
+// name.1.ext ... name.5.ext) and when it grows past 4 MB.
 void toFile(const std::string& path);
 // Sets the lowest level written to standard error (tests keep it quiet with warn).
 void setConsoleLevel(LogLevel level);

@@ -2,12 +2,13 @@
 
 #include "GameObject.h"
 #include "Log.h"
+#include "ReadFaults.h"
+#include "SvgHeader.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 namespace pellora {
@@ -47,30 +48,24 @@ bool readSlice(const std::string& value, SpriteData& data) {
     return true;
 }
 
-// Reads the size of an SVG picture from its root element (width/height, else the viewBox) and
-// its slicing borders.
-bool readSvgRoot(const fs::path& file, SpriteData& data) {
-    std::ifstream in(file);
-    if (!in) return false;
+// Reads the size of an SVG picture from its root element and its slicing borders; false with
+// `error` naming the fault when the header is unreadable.
+bool readSvgRoot(const fs::path& file, SpriteData& data, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot be read";
+        return false;
+    }
     std::string head(2048, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<size_t>(in.gcount()));
-    auto start = head.find("<svg");
-    if (start == std::string::npos) return false;
-    std::string tag = head.substr(start, head.find('>', start) - start);
-    static const std::regex w(R"re(\swidth="([0-9.]+))re"), h(R"re(\sheight="([0-9.]+))re"),
-        box(R"re(viewBox="\s*[-0-9.]+[\s,]+[-0-9.]+[\s,]+([0-9.]+)[\s,]+([0-9.]+))re"),
-        slice(R"re(\sdata-slice="([^"]*)")re");
-    std::smatch m;
-    if (std::regex_search(tag, m, box)) {
-        data.width = std::stof(m[1]);
-        data.height = std::stof(m[2]);
-    }
-    if (std::regex_search(tag, m, w)) data.width = std::stof(m[1]);
-    if (std::regex_search(tag, m, h)) data.height = std::stof(m[1]);
-    if (data.width <= 0 || data.height <= 0) return false;
-    if (std::regex_search(tag, m, slice) && !readSlice(m[1], data))
-        Log::warn("sprite {} has an unusable data-slice \"{}\"; it is drawn unsliced", data.path, m[1].str());
+    const auto header = parseSvgHeader(head, error);
+    if (!header) return false;
+    data.width = header->width;
+    data.height = header->height;
+    if (header->slice && !readSlice(*header->slice, data))
+        Log::warn("sprite {} has an unusable data-slice \"{}\"; it is drawn unsliced", data.path,
+                  *header->slice);
     return true;
 }
 
@@ -79,8 +74,9 @@ Sprite loadFile(const fs::path& file, const std::string& path) {
     data->name = file.stem().string();
     data->path = path;
     data->file = file.string();
-    if (!readSvgRoot(file, *data)) {
-        Log::warn("sprite {} has no readable size in {}", path, data->file);
+    std::string error;
+    if (!readSvgRoot(file, *data, error)) {
+        ReadFaults::report("picture " + data->file + ": " + error);
         return nullptr;
     }
     return data;

@@ -1,6 +1,7 @@
 // PlayerCtrl: stats, movement, damage, experience and the skill loop of the snowman.
 #include "player/PlayerCtrl.h"
 
+#include "foundation/BaseManager.h"
 #include "foundation/EnumHelper.h"
 #include "foundation/IGameScene.h"
 #include "foundation/UserGameData.h"
@@ -318,11 +319,13 @@ void PlayerCtrl::damagedAni() {
 
 Routine PlayerCtrl::damagedRoutine() {
     isDmgAction = true;
-    setTint(isAlmighty ? alC : dmgC);
+    // With reduced motion the hit keeps its timing but shows no flash.
+    const bool flash = !BaseManager::option.ReducedMotion;
+    if (flash) setTint(isAlmighty ? alC : dmgC);
     co_await WaitForSeconds{0.1f};
     setTint(Color::white());
     co_await WaitForSeconds{0.1f};
-    setTint(isAlmighty ? alC : dmgC);
+    if (flash) setTint(isAlmighty ? alC : dmgC);
     co_await WaitForSeconds{0.1f};
     setTint(Color::white());
     isDmgAction = false;

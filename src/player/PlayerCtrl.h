@@ -146,7 +146,7 @@ public:
     void getDamaged(float dmg, bool ignoreDef) override;
     void getAddStat(float att, float def);
     void setAlmighty();
-    void getKnock(Vector3 endP, float power, float duration);
+    void getKnock(Vector3 endP, float power, float duration) override;
     void cameraShake();
     void onPause(bool bl) override;
     void whenPlayerDie();
@@ -163,7 +163,7 @@ public:
     std::unique_ptr<BuffEffect> setNamedDeBuff(eBuff bff, float term, float val,
                                                BuffEffect::buffTermType isterm);
     void getNamedBuff(Boss boss) override;
-    void manualRemoveDeBuff(BuffEffect* b);
+    void manualRemoveDeBuff(BuffEffect* b) override;
     void deBuffChk(float dt);
     void reCalBuff(eBuff bff);
     float BuffStt(eBuff b) const { return buffStt[b]; }

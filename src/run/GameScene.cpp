@@ -1,6 +1,7 @@
 // GameScene: the start sequence, the movement loop, earnings, enemy queries, pause and the end.
 #include "run/GameScene.h"
 
+#include "enemies/EnSkillControl.h"
 #include "enemies/EnemyProjManager.h"
 #include "enemies/MobControl.h"
 #include "enemies/bossControl.h"
@@ -15,11 +16,13 @@
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Renderer.h"
 #include "platform/Time.h"
 #include "platform/particles/Snowfall.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerCtrl.h"
 #include "player/playerSkillManager.h"
@@ -31,6 +34,7 @@
 #include "run/pausePopup.h"
 #include "run/resultPopup.h"
 #include "run/upgradePopup.h"
+#include "world/LandObject.h"
 #include "world/MapManager.h"
 #include "world/ObstacleManager.h"
 
@@ -41,6 +45,11 @@
 namespace pellora {
 
 namespace {
+
+// The radar's arrow: hidden when the zone is this near (world units, about half the screen's
+// height), else shown this far from the screen's centre (reference pixels).
+constexpr float raderHideDistance = 9.0f;
+constexpr float raderEdge = 600.0f;
 
 // Whole coins from `units` parts of `unit`, to the nearest with halves to even (3.5 shows 4, 2.5
 // shows 2).
@@ -60,6 +69,8 @@ void GameScene::Start() {
         Log::error("GameScene: no profile; the run cannot start");
         return;
     }
+    // A radar taken with an ad lasts this one run; with ads removed it stays until switched off.
+    raderOn_ = user->IsSetRader();
     if (!user->RemoveAd()) user->IsSetRader(false);
     gameOver_ = false;
     stagePlay = false;
@@ -129,6 +140,35 @@ void GameScene::OnDestroy() {
 
 void GameScene::Update() {
     if (stagePlay && !pause && Engine::get().input().GetKeyDown(Key::Escape)) openPause();
+    refreshRader();
+}
+
+void GameScene::refreshRader() {
+    if (!raderArrow) return;
+    const LandObject* nearest = nullptr;
+    float best = 0;
+    if (raderOn_ && player && obtMng && !gameOver_) {
+        const Vector3 at = player->transform().position();
+        for (const LandObject* land : obtMng->ObstacleList()) {
+            if (!land->isBossZone() || !land->gameObject().activeInHierarchy()) continue;
+            const float d = (land->transform().position() - at).magnitude();
+            if (!nearest || d < best) {
+                nearest = land;
+                best = d;
+            }
+        }
+    }
+    // A zone already on the screen needs no arrow.
+    const bool shown = nearest && best > raderHideDistance;
+    if (raderArrow->gameObject().activeSelf() != shown) raderArrow->gameObject().SetActive(shown);
+    if (!shown) return;
+    const Vector3 d = nearest->transform().position() - player->transform().position();
+    const Vector2 dir = Vector2{d.x, d.y} / best;
+    // World y points up, the screen's y down.
+    raderArrow->setAnchoredPosition(
+        {kReferenceWidth / 2 + dir.x * raderEdge, kReferenceHeight / 2 - dir.y * raderEdge});
+    // The picture points up; a positive turn is clockwise on the screen.
+    raderArrow->transform().setLocalRotation(90.0f - std::atan2(dir.y, dir.x) * 180.0f / 3.14159265f);
 }
 
 // ---- Movement loop ------------------------------------------------------------------------------
@@ -198,7 +238,7 @@ void GameScene::levelUp() {
     if (gameOver_) return;
     whenPause();
     lvl += 1;
-    if (lvlText) lvlText->setText("lvl." + std::to_string(lvl));
+    if (lvlText) lvlText->setText("Lvl." + std::to_string(lvl));
     if (upgrade) upgrade->levelUpOpen();
 }
 
@@ -342,6 +382,14 @@ IBoss* GameScene::makeBoss(Boss boss, poolingObject& zone, Transform& home) {
     return enemyMng ? enemyMng->makeBoss(boss, zone, home) : nullptr;
 }
 
+bool GameScene::fireEnemyShot(EnShot type, float dmg, Vector3 from, Vector3 target) {
+    EnSkillControl* shot = enProjMng ? enProjMng->makeEnProj(type, dmg) : nullptr;
+    if (!shot) return false;
+    shot->transform().setPosition(from);
+    shot->operation(target, 0);
+    return true;
+}
+
 // ---- Effects and damage numbers -----------------------------------------------------------------
 
 void GameScene::makeEff(effAni e, Vector3 position) {
@@ -366,6 +414,7 @@ void GameScene::dmgText(const Transform& target, std::string text, dmgTxtType ty
 }
 
 void GameScene::cameraShake(float duration, float strength, int vibrato, float randomness) {
+    if (BaseManager::option.ReducedMotion) return;
     if (camFollow) camFollow->shake(duration, strength, vibrato, randomness);
 }
 

@@ -27,6 +27,7 @@
 namespace pellora {
 
 class Camera;
+class RectTransform;
 class EnemyProjManager;
 class FloatingJoystick;
 class GameObject;
@@ -71,6 +72,9 @@ public:
     GameObject* apIconObj = nullptr;
     Text* apText = nullptr;
     GameObject* bossMark = nullptr;
+    // The radar taken in the lobby: an arrow at the screen's edge toward the nearest boss zone.
+    RectTransform* raderArrow = nullptr;
+    bool RaderOn() const { return raderOn_; }
     Text* killText = nullptr;
     Text* lvlText = nullptr;
 
@@ -131,6 +135,7 @@ public:
     std::span<IEnemy* const> Monsters() const override;
     std::span<IEnemy* const> Bosses() const override;
     IBoss* makeBoss(Boss boss, poolingObject& zone, Transform& home) override;
+    bool fireEnemyShot(EnShot type, float dmg, Vector3 from, Vector3 target) override;
     void makeEff(effAni e, Vector3 position) override;
     void makeDust(Vector3 position) override;
     void getRebirth(Vector3 position, std::function<void()> reAct, std::function<void()> endAct) override;
@@ -179,6 +184,8 @@ private:
     float mobCoin = 1.0f;
     bool pause = false;
     bool gameOver_ = false;
+    bool raderOn_ = false;
+    void refreshRader();
     bool stagePlay = false;
 };
 

@@ -21,7 +21,7 @@ void getSkillCase::Init(SkillKeyList skill, int lvl) {
         return;
     }
     if (text)
-        text->setText(DataManager::GetSkill<std::string>(skill, SkillValData::skill) + "\nlvl." +
+        text->setText(DataManager::GetSkill<std::string>(skill, SkillValData::skill) + "\nLvl." +
                       std::to_string(lvl));
 }
 

@@ -1,5 +1,5 @@
 // getSkillCase: a small cell showing a learned skill with its level (the pause panel lists them):
-// the skill's icon and one text, its table name, a line break and "lvl.<level>".
+// the skill's icon and one text, its table name, a line break and "Lvl.<level>".
 #pragma once
 
 #include "foundation/Enums.h"

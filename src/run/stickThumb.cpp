@@ -10,8 +10,8 @@ namespace pellora {
 
 void stickThumb::setDirection(Vector2 direction) {
     Input& input = Engine::get().input();
-    const Rect area = stick_.rectTransform().screenRect();
-    const Vector2 press = area.center();
+    // A floating stick is pressed at the middle of its area, a fixed one on its home.
+    const Vector2 press = stick_.home();
     const Touch* held = nullptr;
     for (const Touch& t : input.touches())
         if (t.fingerId == fingerId && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)

@@ -1,7 +1,7 @@
 // stickThumb: a finger held on the run's stick from code, for the bot and headless runs. It feeds
-// the engine's input as a thumb would: pressing at the middle of the stick's area and sliding so
-// that the stick reports the wanted direction; a zero direction lifts the finger. The stick then
-// reads it through the event system like any touch, so a panel over the stick takes the press.
+// the engine's input as a thumb would: pressing at the stick's home (the middle of its area for the floating
+// stick) and sliding so that the stick reports the wanted direction; a zero direction lifts the finger. The
+// stick then reads it through the event system like any touch, so a panel over the stick takes the press.
 #pragma once
 
 #include "platform/Math.h"

@@ -61,7 +61,8 @@ upBtn_instance* card(GameObject* page, std::size_t i) {
     btn->lvlText =
         text(o, "lvl", {780, 30}, {180, 90}, 54, FontFace::RoundBold, TextAnchor::MiddleRight, false);
     btn->explainText =
-        text(o, "explain", {260, 135}, {700, 180}, 46, FontFace::Gothic, TextAnchor::UpperLeft, true);
+        // Three lines of 40 px end above the card's shaded lower rim (its last 40 px).
+        text(o, "explain", {260, 125}, {700, 170}, 40, FontFace::Gothic, TextAnchor::UpperLeft, true);
     return btn;
 }
 

@@ -2,6 +2,7 @@
 #include "run/upgradePopup.h"
 
 #include "foundation/EnumHelper.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "player/PlayerCtrl.h"
@@ -19,6 +20,9 @@ void upgradePopup::setting(PlayerCtrl& p, std::function<void()> c) {
 
 void upgradePopup::levelUpOpen() {
     openCount += 1;
+    keyFocus = -1;
+    for (upBtn_instance* btn : upBtns)
+        if (btn) btn->transform().setLocalScale({1, 1, 1});
     gameObject().SetActive(true);
     if (choicePage) choicePage->SetActive(true);
     suggest();
@@ -67,6 +71,34 @@ void upgradePopup::pressThrowBtn() {
 
 void upgradePopup::Update() {
     if (light) light->setLocalRotation(light->localRotation() + 2);
+    keys();
+}
+
+void upgradePopup::keys() {
+    const Input& input = Engine::get().input();
+    const int shown = static_cast<int>(offered.size());
+    if (shown == 0) return;
+    const Key numbers[] = {Key::Num1, Key::Num2, Key::Num3};
+    for (int i = 0; i < shown && i < static_cast<int>(choiceCount); ++i)
+        if (input.GetKeyDown(numbers[i])) {
+            choose(static_cast<std::size_t>(i));
+            return;
+        }
+    int focus = keyFocus;
+    if (input.GetKeyDown(Key::Right) || input.GetKeyDown(Key::Down))
+        focus = focus < 0 ? 0 : (focus + 1) % shown;
+    if (input.GetKeyDown(Key::Left) || input.GetKeyDown(Key::Up))
+        focus = focus < 0 ? shown - 1 : (focus + shown - 1) % shown;
+    if (focus != keyFocus) {
+        keyFocus = focus;
+        for (std::size_t j = 0; j < choiceCount; ++j)
+            if (upBtns[j]) {
+                const float scale = static_cast<int>(j) == keyFocus ? kFocusScale : 1.0f;
+                upBtns[j]->transform().setLocalScale({scale, scale, 1});
+            }
+    }
+    if (keyFocus >= 0 && (input.GetKeyDown(Key::Return) || input.GetKeyDown(Key::Space)))
+        choose(static_cast<std::size_t>(keyFocus));
 }
 
 } // namespace pellora

@@ -3,7 +3,8 @@
 // 0..25 (present is never offered) that are still below their maximum level. Taking one raises
 // it through the player's getSkill, runs `close` (the run resumes with a short invulnerability)
 // and hides the panel; there is no way to skip. While shown, the light behind the choices turns
-// 2 degrees a frame.
+// 2 degrees a frame. On a desktop the number keys 1 to 3 take a card at once; the arrows move a
+// highlight (the card drawn larger) and Return or Space takes the highlighted card.
 //
 // When fewer than three keys can still be raised, the panel offers the ones left and hides the
 // other buttons; when none is left there is nothing to choose and the panel closes at once, so the
@@ -47,6 +48,9 @@ public:
 
 private:
     void suggest();
+    void keys();
+    static constexpr float kFocusScale = 1.06f;
+    int keyFocus = -1;
 
     PlayerCtrl* player = nullptr;
     std::function<void()> close;

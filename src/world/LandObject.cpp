@@ -7,7 +7,9 @@
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "world/LandItem.h"
+#include "world/destructiveObstacle.h"
 #include "world/landParts.h"
+#include "world/seasonly.h"
 #include "world/tileBase.h"
 
 #include <cmath>
@@ -64,6 +66,8 @@ void LandObject::RepeatInit(tileBase& tile, season s) {
             item->Init(*gs, nullptr);
         for (seasonlyBase* o : objs)
             o->setSeason(s);
+        for (destructiveObstacle* d : breakables)
+            d->Init();
         if (isRuin()) {
             if (!normalTem.empty()) {
                 LandItem* gift = normalTem.front();
@@ -119,7 +123,13 @@ void LandObject::Destroy() {
     otherInDestroy();
 }
 
-void LandObject::onPause(bool) {}
+void LandObject::onPause(bool bl) {
+    if (trap) trap->onPause(bl);
+    for (seasonlyBase* o : objs)
+        if (auto* tree = dynamic_cast<seasonlySkeleton*>(o)) tree->skeletonPause(bl);
+    for (destructiveObstacle* d : breakables)
+        d->skeletonPause(bl);
+}
 
 void LandObject::otherSetInit() {}
 

@@ -2,6 +2,8 @@
 // spawn points, ordinary land (kinds 1..10) with pick-ups and seasonal objects, or a ruin (11, 12)
 // with a trap and a gift. Everything visible lies under `pocket`, which is shown only while the
 // snowman is near (the visibility watch); a ruin also watches for the snowman near its trap.
+// Breakable scenery is whole again at every use of its land; pausing the run stills the trap and
+// the rigs of the dressing.
 // Both watches are routines of this object, so releasing (hiding) the land ends them.
 #pragma once
 
@@ -19,6 +21,7 @@ class IBoss;
 class ISnowman;
 class Transform;
 class baseRuinTrap;
+class destructiveObstacle;
 class environmentObject;
 class seasonlyBase;
 class tileBase;
@@ -37,6 +40,7 @@ public:
     std::vector<LandItem*> normalTem;
     std::vector<seasonlyBase*> objs;
     std::vector<environmentObject*> envs;
+    std::vector<destructiveObstacle*> breakables;
 
     mapObstacle getType() const { return type; }
     bool isBossZone() const { return type == mapObstacle::bosszone; }

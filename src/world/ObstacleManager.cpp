@@ -4,6 +4,7 @@
 #include "foundation/DataManager.h"
 #include "foundation/EnumHelper.h"
 #include "foundation/IGameScene.h"
+#include "foundation/PauseRegistry.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "world/LandObject.h"
@@ -33,6 +34,7 @@ LandObject* ObstacleManager::getObstacle(mapObstacle type, tileBase& tile, Vecto
         return nullptr;
     }
     obstacleList.push_back(land);
+    if (gs) gs->Pausables().add(*land);
     land->transform().setPosition(position);
     land->FixInit(*gs, tile, now);
     return land;

@@ -6,6 +6,8 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/KeyValueStore.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "player/PlayerCtrl.h"
 #include "run/GameScene.h"
 #include "run/clockManager.h"
@@ -41,7 +43,18 @@ struct FlowToRun : ::testing::Test {
         for (int i = 0; i < n; ++i)
             engine->step();
     }
-    void tap(Vector2 at = {720, 1480}) {
+    // The centre of a UI object, in reference pixels.
+    static Vector2 centreOf(const char* object) {
+        GameObject* o = GameObject::Find(object);
+        return o ? rectOf(*o).screenRect().center() : Vector2{};
+    }
+    // Waits for the logo's press-to-start control and presses it.
+    void pressStart() {
+        for (int i = 0; i < 600 && !GameObject::Find("pressButton"); ++i)
+            engine->step();
+        tap(centreOf("pressButton"));
+    }
+    void tap(Vector2 at) {
         engine->input().touchDown(0, at);
         engine->step();
         engine->input().touchUp(0, at);
@@ -63,12 +76,11 @@ struct FlowToRun : ::testing::Test {
 
 TEST_F(FlowToRun, TapsLeadFromTheLogoThroughTheLobbyIntoARun) {
     ASSERT_TRUE(waitFor("LogoScene"));
-    frames(2);
+    pressStart();
     ASSERT_NE(BaseManager::userGameData, nullptr) << "the start-up makes or loads a profile";
-    tap();
     ASSERT_TRUE(waitFor("LobbyScene"));
     EXPECT_EQ(engine->scenes().GetSceneByName("LogoScene"), nullptr);
-    tap();
+    tap(centreOf("startBtn"));
     ASSERT_TRUE(waitFor("GameScene"));
     EXPECT_EQ(engine->scenes().sceneCount(), 2);
     EXPECT_EQ(engine->scenes().GetActiveScene()->name(), "GameScene");
@@ -92,7 +104,7 @@ TEST_F(FlowToRun, TapsLeadFromTheLogoThroughTheLobbyIntoARun) {
 TEST_F(FlowToRun, EachRunsEarningsAndRecordsAreOnTheDeviceAfterTheReturnHome) {
     ASSERT_TRUE(waitFor("LogoScene"));
     frames(2);
-    tap();
+    pressStart();
     ASSERT_TRUE(waitFor("LobbyScene"));
     struct Run {
         int coins, gems;
@@ -100,7 +112,7 @@ TEST_F(FlowToRun, EachRunsEarningsAndRecordsAreOnTheDeviceAfterTheReturnHome) {
     };
     int coins = 0, gems = 0, played = 0, whole = 0;
     for (const Run r : {Run{186, 2, 40}, Run{68, 0, 25}, Run{73, 1, 55}}) {
-        tap();
+        tap(centreOf("startBtn"));
         ASSERT_TRUE(waitFor("GameScene"));
         frames(5);
         GameScene* run = runningScene();

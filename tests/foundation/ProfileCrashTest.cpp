@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -73,8 +76,15 @@ TEST_F(ProfileCrash, KilledWhileSavingTheStoreAlwaysLoadsTheLastOrTheNextProfile
     std::uniform_int_distribution<int> waitMs(30, 160);
     int kills = 0;
     int previous = 0;
+    // The suite kills for four seconds; PELLORA_CRASH_KILLS=N kills exactly N times instead (the
+    // figure of docs/reliability.md is 1000).
+    const char* asked = std::getenv("PELLORA_CRASH_KILLS");
+    const int wanted = asked ? std::max(1, std::atoi(asked)) : 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-    while (std::chrono::steady_clock::now() < until || kills < 5) {
+    const auto more = [&] {
+        return wanted ? kills < wanted : (std::chrono::steady_clock::now() < until || kills < 5);
+    };
+    while (more()) {
         Writer w = startWriter(program, store);
         ASSERT_GT(w.pid, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(waitMs(random)));
@@ -105,6 +115,8 @@ TEST_F(ProfileCrash, KilledWhileSavingTheStoreAlwaysLoadsTheLastOrTheNextProfile
         EXPECT_EQ(loaded.WholeAccessTime(), coins);
         previous = coins;
     }
+    std::printf("%d kills during saves: every store opened and held the last acknowledged save or the next\n",
+                kills);
     fs::remove_all(dir);
 }
 

@@ -112,18 +112,29 @@ TEST_F(DeviceStore, UnreadableProfileIsKeptAndCopiedOnceAndNothingIsReplaced) {
 
 TEST_F(DeviceStore, OptionsRoundTripAndFallBackToDefaults) {
     Option o;
-    EXPECT_EQ(o.saveData(), R"({"BgmVol":1.0,"SfxVol":1.0})");
+    EXPECT_EQ(o.saveData(), R"({"BgmVol":1.0,"SfxVol":1.0,"StickMode":0,"ReducedMotion":false})");
     o.BgmVol = 0.25f;
     o.SfxVol = 0.0f;
+    o.stickMode = StickMode::anchoredLeft;
+    o.ReducedMotion = true;
     ASSERT_TRUE(store_->setString(std::string(Option::storeKey), o.saveData()));
     const auto back = Option::loadData(*store_->getString(std::string(Option::storeKey)));
     ASSERT_TRUE(back);
     EXPECT_FLOAT_EQ(back->BgmVol, 0.25f);
     EXPECT_FLOAT_EQ(back->SfxVol, 0.0f);
+    EXPECT_EQ(back->stickMode, StickMode::anchoredLeft);
+    EXPECT_TRUE(back->ReducedMotion);
 
     const auto partial = Option::loadData(R"({"SfxVol":0.5})");
     ASSERT_TRUE(partial);
     EXPECT_FLOAT_EQ(partial->BgmVol, 1.0f);
+    // Options saved before the stick and motion choices keep their defaults.
+    EXPECT_EQ(partial->stickMode, StickMode::floating);
+    EXPECT_FALSE(partial->ReducedMotion);
+    const auto outOfRange = Option::loadData(R"({"StickMode":9})");
+    ASSERT_TRUE(outOfRange);
+    EXPECT_EQ(outOfRange->stickMode, StickMode::floating);
+    EXPECT_FALSE(Option::loadData(R"({"ReducedMotion":"yes"})"));
     const auto clamped = Option::loadData(R"({"BgmVol":7,"SfxVol":-1})");
     ASSERT_TRUE(clamped);
     EXPECT_FLOAT_EQ(clamped->BgmVol, 1.0f);

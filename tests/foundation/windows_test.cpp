@@ -10,12 +10,14 @@
 #include "foundation/celebrationEffect.h"
 #include "foundation/coingenerator.h"
 #include "foundation/curFabs.h"
+#include "foundation/gameValues.h"
 #include "foundation/messagePopup.h"
 #include "foundation/purchasePopup.h"
 #include "foundation/skillLaunchTap.h"
 #include "platform/Backend.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/ui/Button.h"
@@ -27,6 +29,10 @@
 #include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <cmath>
 
@@ -130,6 +136,9 @@ TEST_F(WindowManagerTest, OpenWinOnAMissingWindowCreatesAllButOpensNone) {
     log.clear();
     EXPECT_EQ(wm->openWin(Windows::win_purchase), w);
     EXPECT_TRUE(w->activeSelf());
+    // The window opens by growing, never faded out.
+    for (CanvasGroup* g : w->GetComponents<CanvasGroup>())
+        EXPECT_GT(g->alpha, 0);
     EXPECT_TRUE(log.lines().empty());
     // Closing the purchase window ends the celebration.
     wm->Win_celebrate->whenPurchase();
@@ -189,6 +198,54 @@ TEST_F(MessageTest, ToastRisesFadesAndHidesAfterTwoSeconds) {
     frames(61);
     EXPECT_FALSE(popup->gameObject().activeSelf());
     EXPECT_FALSE(popup->isPlay);
+}
+
+TEST_F(MessageTest, AFailedSaveTellsThePlayerAndTheNextSaveWritesEverything) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("pellora-save-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string path = (dir / "store.db").string();
+    ASSERT_TRUE(DataManager::LoadTableData());
+    BaseManager::setStore(KeyValueStore::open(path));
+    ASSERT_NE(BaseManager::store(), nullptr);
+    UserGameData profile;
+    profile.Coin(777);
+    // Another connection holds the write lock, as a stuck or full disk refuses the write.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(profile.saveOffLineData());
+    EXPECT_TRUE(popup->gameObject().activeSelf());
+    EXPECT_TRUE(popup->isPlay);
+    EXPECT_EQ(popup->msg->text(), "기록을 저장하지 못했습니다. 다음 저장 때 다시 시도합니다.");
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    // The next save point writes the whole profile, the coins earned meanwhile too.
+    profile.Coin(800);
+    EXPECT_TRUE(profile.saveOffLineData());
+    UserGameData loaded;
+    ASSERT_TRUE(loaded.loadOffLineData());
+    EXPECT_EQ(loaded.Coin(), 800);
+    BaseManager::setStore(nullptr);
+    DataManager::clear();
+    fs::remove_all(dir);
+}
+
+TEST_F(MessageTest, AnUnreadableDeviceRecordTellsThePlayer) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("pellora-unreadable-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    ASSERT_TRUE(DataManager::LoadTableData());
+    auto store = KeyValueStore::open((dir / "store.db").string());
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->setString(std::string(gameValues::offlineKey), "{\"_property\": 5"));
+    UserGameData profile;
+    EXPECT_FALSE(profile.loadOffLineData(*store));
+    EXPECT_TRUE(popup->isPlay);
+    EXPECT_EQ(popup->msg->text(), "기기의 기록을 읽을 수 없어 사본을 따로 보관했습니다.");
+    store.reset();
+    DataManager::clear();
+    fs::remove_all(dir);
 }
 
 TEST_F(MessageTest, SecondToastRestartsTheFadeAtTheCentre) {

@@ -268,8 +268,8 @@ bool GameFixture::stepUntil(const std::function<bool()>& done, double seconds) {
 }
 
 OnlineStartUp* GameFixture::startUp() const {
-    GameObject* standIn = GameObject::Find("standIn");
-    return standIn ? standIn->GetComponent<OnlineStartUp>() : nullptr;
+    GameObject* logo = GameObject::Find("LogoScene");
+    return logo ? logo->GetComponent<OnlineStartUp>() : nullptr;
 }
 
 bool GameFixture::startedUp() {

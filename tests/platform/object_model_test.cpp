@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,86 @@ TEST_F(ObjectFixture, FindByPathAndComponentsInParentsAndChildren) {
     a->SetActive(false);
     EXPECT_EQ(root->GetComponentInChildren<Recorder>(), nullptr);
     EXPECT_EQ(root->GetComponentInChildren<Recorder>(true), rec);
+}
+
+// The walks call Update only on started, enabled behaviours of objects active in the hierarchy,
+// through every way each of the three changes: hiding the object or a parent, moving it under a
+// hidden parent and back, disabling the behaviour, and a behaviour that hides its own object.
+class SelfHider : public Behaviour {
+public:
+    int updates = 0;
+    void Update() override {
+        ++updates;
+        gameObject().SetActive(false);
+    }
+};
+
+TEST_F(ObjectFixture, UpdateFollowsEveryChangeOfActiveAndEnabled) {
+    GameObject* parent = GameObject::Create("p");
+    GameObject* hidden = GameObject::Create("h");
+    hidden->SetActive(false);
+    GameObject* child = GameObject::Create("c", parent);
+    Recorder* rec = child->AddComponent<Recorder>();
+    auto updatedThisFrame = [&] {
+        calls.clear();
+        engine.step();
+        return std::count(calls.begin(), calls.end(), std::string("c.Update")) == 1;
+    };
+    const std::vector<std::pair<std::function<void()>, bool>> steps{
+        {[] {}, true},
+        {[&] { parent->SetActive(false); }, false},
+        {[&] { parent->SetActive(true); }, true},
+        {[&] { child->transform().SetParent(&hidden->transform()); }, false},
+        {[&] { child->transform().SetParent(&parent->transform()); }, true},
+        {[&] { rec->setEnabled(false); }, false},
+        {[&] { rec->setEnabled(true); }, true},
+        {[&] { child->SetActive(false); }, false},
+        {[&] { child->SetActive(true); }, true},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        steps[i].first();
+        EXPECT_EQ(updatedThisFrame(), steps[i].second) << "step " << i;
+    }
+    SelfHider* hider = GameObject::Create("s")->AddComponent<SelfHider>();
+    engine.step();
+    engine.step();
+    EXPECT_EQ(hider->updates, 1);
+}
+
+// Look-up by kind answers what a cast would: the first component that is a T, through base
+// classes, an interface held beside the base, and a final class, on objects that mix them.
+struct Hurtable {
+    virtual ~Hurtable() = default;
+    virtual int hp() const = 0;
+};
+class Walker : public Behaviour {};
+class Runner : public Walker, public Hurtable {
+public:
+    int hp() const override { return 3; }
+};
+class Stone final : public Component {};
+
+TEST_F(ObjectFixture, LookUpByKindFindsTheFirstComponentOfEachType) {
+    GameObject* a = GameObject::Create("a");
+    Stone* stone = a->AddComponent<Stone>();
+    Walker* walker = a->AddComponent<Walker>();
+    Runner* runner = a->AddComponent<Runner>();
+    GameObject* b = GameObject::Create("b");
+    Runner* onlyRunner = b->AddComponent<Runner>();
+    for (int round = 0; round < 2; ++round) { // the second round reads what the first learnt
+        EXPECT_EQ(a->GetComponent<Stone>(), stone);
+        EXPECT_EQ(a->GetComponent<Walker>(), walker);
+        EXPECT_EQ(a->GetComponent<Runner>(), runner);
+        EXPECT_EQ(a->GetComponent<Behaviour>(), walker);
+        EXPECT_EQ(a->GetComponent<Hurtable>(), static_cast<Hurtable*>(runner));
+        EXPECT_EQ(a->GetComponents<Walker>(), (std::vector<Walker*>{walker, runner}));
+        EXPECT_EQ(b->GetComponent<Walker>(), onlyRunner);
+        EXPECT_EQ(b->GetComponent<Hurtable>()->hp(), 3);
+        EXPECT_EQ(b->GetComponent<Stone>(), nullptr);
+        int hurtables = 0;
+        a->forEachComponent<Hurtable>([&](Hurtable&) { ++hurtables; });
+        EXPECT_EQ(hurtables, 1);
+    }
 }
 
 TEST_F(ObjectFixture, AsyncLoadsAdvanceOneStepPerFrameAndNewObjectsGoToTheActiveScene) {

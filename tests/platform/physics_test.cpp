@@ -366,6 +366,34 @@ TEST(BroadPhase, FindsExactlyTheOverlappingPairsOfABruteForce) {
         const std::set<BroadPhase::Pair> found(pairs.begin(), pairs.end());
         EXPECT_EQ(found.size(), pairs.size()) << "a pair was reported twice, cell " << cell;
         EXPECT_EQ(found, expected) << "cell " << cell;
+
+        // Filtered: owners of three boxes each, four groups where group g meets groups g and
+        // g + 1 only (mod 4), and a box of every group that meets everything (a layer outside the
+        // matrix). The kept pairs are the brute force's that pass the filter, in unfiltered order.
+        std::vector<BroadPhase::Filter> filters;
+        std::vector<int> owners(boxes.size());
+        for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+            owners[i] = static_cast<int>(i / 3);
+            const std::uint32_t g = i % 4;
+            const std::uint32_t group = i % 37 == 0 ? ~0u : 1u << g;
+            const std::uint32_t mask =
+                i % 37 == 0 ? ~0u : (1u << g) | (1u << ((g + 1) % 4)) | (1u << ((g + 3) % 4));
+            filters.push_back({&owners[i], group, mask});
+        }
+        for (std::uint32_t i = 0; i < boxes.size(); ++i)
+            filters[i].owner = &owners[owners[i] * 3u];
+        std::vector<BroadPhase::Pair> kept;
+        for (const BroadPhase::Pair& p : pairs) {
+            const bool sameOwner = owners[p.first] == owners[p.second];
+            const std::uint32_t ga = p.first % 4, gb = p.second % 4;
+            const bool wild = p.first % 37 == 0 || p.second % 37 == 0;
+            const bool neighbours = ga == gb || (ga + 1) % 4 == gb || (gb + 1) % 4 == ga;
+            if (!sameOwner && (wild || neighbours)) kept.push_back(p);
+        }
+        std::vector<BroadPhase::Pair> filtered;
+        grid.findPairs(boxes, filters, filtered);
+        EXPECT_LT(filtered.size(), pairs.size());
+        EXPECT_EQ(filtered, kept) << "cell " << cell;
     }
 }
 

@@ -140,7 +140,8 @@ TEST_F(TweenFixture, HidingOrDestroyingTheTargetKillsItsTweensWithoutCompletion)
         EXPECT_FALSE(fade.IsActive());
         frames(70); // a destroyed object is freed meanwhile: nothing may touch it
         EXPECT_FALSE(completed);
-        if (!o->destroyed() && std::string(c.name) != "destroyed") {
+        // The destroyed object is freed by now: only the hidden ones may be looked at again.
+        if (std::string(c.name) != "destroyed") {
             o->SetActive(true);
             parent->SetActive(true);
             frames(5);

@@ -31,7 +31,7 @@ TEST_F(Display, CountsLevelAndBossMarkShowWhatTheRunEarned) {
     EXPECT_TRUE(gs->bossMark->activeSelf());
     EXPECT_EQ(gs->killText->text(), "1");
     gs->levelUp();
-    EXPECT_EQ(gs->lvlText->text(), "lvl.2");
+    EXPECT_EQ(gs->lvlText->text(), "Lvl.2");
 }
 
 struct Earning {

@@ -470,9 +470,9 @@ TEST_F(RunEnd, TheSkillPageListsTheLearnedKeysInKeyOrder) {
     const auto& cells = pausePanel().SkillList();
     ASSERT_EQ(cells.size(), 3u);
     const auto line = [](getSkillCase* c) { return c->text->text().substr(c->text->text().find('\n') + 1); };
-    EXPECT_EQ(line(cells[0]), "lvl.2"); // att, an ability, comes first
-    EXPECT_EQ(line(cells[1]), "lvl.1"); // snowball
-    EXPECT_EQ(line(cells[2]), "lvl.1"); // icicle
+    EXPECT_EQ(line(cells[0]), "Lvl.2"); // att, an ability, comes first
+    EXPECT_EQ(line(cells[1]), "Lvl.1"); // snowball
+    EXPECT_EQ(line(cells[2]), "Lvl.1"); // icicle
     tap(named(pausePanel(), "skillClose"));
     tap(named(pausePanel(), "skills"));
     EXPECT_EQ(pausePanel().SkillList().size(), 3u) << "the cells are reused";

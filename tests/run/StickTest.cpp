@@ -3,7 +3,9 @@
 #include "support/RunFixture.h"
 
 #include "platform/ui/FloatingJoystick.h"
+#include "run/followCamera.h"
 #include "run/pausePopup.h"
+#include "run/stickThumb.h"
 
 namespace pellora {
 
@@ -53,6 +55,59 @@ TEST_F(Stick, KeysSteerAtFullLengthWhenNoThumbHoldsIt) {
     EXPECT_EQ(gs->pVector(), Vector3{});
 }
 
+// Where a fixed stick stands: its home near the bottom, in the middle or a quarter in from a side;
+// a press anywhere steers by its offset from there, and the code-held thumb of the bot finds it.
+TEST(StickModes, AFixedStickSteersFromItsHome) {
+    struct Case {
+        StickMode mode;
+        float homeX;
+    } cases[] = {
+        {StickMode::fixedCentre, 720}, {StickMode::anchoredLeft, 360}, {StickMode::anchoredRight, 1080}};
+    for (const Case& c : cases) {
+        struct Run : RunFixture {
+            void TestBody() override {}
+        } run;
+        BaseManager::option.stickMode = c.mode;
+        run.startRun();
+        FloatingJoystick& stick = joystick(*run.gs);
+        EXPECT_EQ(stick.mode, c.mode);
+        const Vector2 home = stick.home();
+        EXPECT_FLOAT_EQ(home.x, c.homeX);
+        EXPECT_GT(home.y, 2000);
+        Input& in = run.engine->input();
+        in.touchDown(0, {home.x + 300, home.y - 300});
+        run.frames(1);
+        EXPECT_EQ(stick.centre(), home);
+        EXPECT_GT(run.gs->pVector().x, 0.5f);
+        EXPECT_GT(run.gs->pVector().y, 0.5f);
+        in.touchUp(0, {home.x + 300, home.y - 300});
+        run.frames(1);
+        stickThumb thumb(stick);
+        thumb.setDirection({-1, 0});
+        run.frames(2);
+        EXPECT_NEAR(run.gs->pVector().x, -1, 1e-3);
+        EXPECT_NEAR(run.gs->pVector().y, 0, 1e-3);
+        run.TearDown();
+        BaseManager::option = Option{};
+    }
+}
+
+// With reduced motion a boss's blow does not shake the camera.
+TEST(ReducedMotion, TheCameraDoesNotShake) {
+    for (bool reduced : {false, true}) {
+        struct Run : RunFixture {
+            void TestBody() override {}
+        } run;
+        BaseManager::option.ReducedMotion = reduced;
+        run.startRun();
+        run.gs->cameraShake(0.5f, 0.5f, 50, 90);
+        run.frames(5);
+        EXPECT_EQ(run.gs->camFollow->ShakeOffset() == Vector3{}, reduced);
+        run.TearDown();
+        BaseManager::option = Option{};
+    }
+}
+
 struct UiTouch {
     const char* what;
     bool levelUpOpen;
@@ -84,11 +139,16 @@ TEST_P(TouchesOnUi, NeverMoveTheStick) {
     EXPECT_EQ(gs->pVector(), Vector3{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Run, TouchesOnUi,
-    ::testing::Values(UiTouch{"the pause button", false, {1340, 470}, true},
-                      UiTouch{"the open level-up panel", true, {720, 2500}, false},
-                      UiTouch{"the pause button under the panel", true, {1340, 470}, false}));
+INSTANTIATE_TEST_SUITE_P(Run, TouchesOnUi,
+                         ::testing::Values(UiTouch{"the pause button", false, {1340, 470}, true},
+                                           UiTouch{"the open level-up panel", true, {720, 2500}, false},
+                                           UiTouch{
+                                               "the pause button under the panel", true, {1340, 470}, false},
+                                           UiTouch{"the clock", false, {1300, 250}, false},
+                                           UiTouch{"the season picture", false, {1140, 200}, false},
+                                           UiTouch{"the coin count", false, {300, 250}, false},
+                                           UiTouch{"the level", false, {330, 150}, false},
+                                           UiTouch{"the experience bar", false, {500, 80}, false}));
 
 } // namespace
 

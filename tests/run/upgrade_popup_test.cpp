@@ -106,6 +106,63 @@ TEST_F(UpgradePanel, ATapOnACardTakesItsOffer) {
     EXPECT_FALSE(gs->Pause());
 }
 
+// Every key's card text stays inside its box, whichever key the card shows, at its widest level.
+TEST_F(UpgradePanel, EveryCardsTextsFitTheirCard) {
+    startRun();
+    upBtn_instance* btn = upgrade().upBtns[0];
+    ASSERT_NE(btn, nullptr);
+    upgrade().gameObject().SetActive(true);
+    const Rect card = rectOf(btn->gameObject()).screenRect();
+    for (int k = 0; k < toInt(SkillKeyList::present); ++k) {
+        const auto key = static_cast<SkillKeyList>(k);
+        SCOPED_TRACE(EnumHelper::EnumToString(key));
+        btn->setBtn(
+            key, 9, [](SkillKeyList) {}, [] {});
+        for (Text* t : {btn->nameText, btn->lvlText, btn->explainText}) {
+            const Rect box = rectOf(t->gameObject()).screenRect();
+            EXPECT_LE(t->preferredHeight(), box.h) << t->text();
+            EXPECT_LE(box.y + box.h, card.y + card.h - 40) << "the box ends above the card's shaded rim";
+        }
+        EXPECT_LE(btn->nameText->preferredWidth(), rectOf(btn->nameText->gameObject()).screenRect().w)
+            << btn->nameText->text();
+    }
+}
+
+// On a desktop: a number key takes its card; the arrows move the highlight and Return takes it.
+TEST_F(UpgradePanel, KeysTakeACardByItsNumberOrByTheHighlight) {
+    struct Case {
+        const char* what;
+        std::vector<Key> keys;
+        std::size_t taken;
+    };
+    const Case cases[] = {
+        {"2 takes the second card", {Key::Num2}, 1},
+        {"3 takes the third card", {Key::Num3}, 2},
+        {"right, right and Return take the second", {Key::Right, Key::Right, Key::Return}, 1},
+        {"left from no highlight and Return take the last", {Key::Left, Key::Return}, 2},
+        {"down wraps round to the first", {Key::Down, Key::Down, Key::Down, Key::Down, Key::Space}, 0},
+    };
+    startRun();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        frames(1);
+        ASSERT_EQ(upgrade().Offered().size(), 3u);
+        const SkillKeyList k = upgrade().Offered()[c.taken];
+        const int before = level(k);
+        for (Key key : c.keys) {
+            EXPECT_TRUE(upgrade().gameObject().activeSelf()) << "no card is taken before the last key";
+            engine->input().keyDown(key);
+            frames(1);
+            engine->input().keyUp(key);
+            frames(1);
+        }
+        EXPECT_EQ(level(k), before + 1);
+        EXPECT_FALSE(upgrade().gameObject().activeSelf());
+        frames(60);
+    }
+}
+
 TEST_F(UpgradePanel, ALearnedSkillCellShowsTheSkillsNameAndLevel) {
     startRun();
     GameObject* cell = CreateUiObject("cell", nullptr);
@@ -113,7 +170,7 @@ TEST_F(UpgradePanel, ALearnedSkillCellShowsTheSkillsNameAndLevel) {
     c->icon = CreateUiObject("icon", cell)->AddComponent<Image>();
     c->text = CreateUiObject("text", cell)->AddComponent<Text>();
     c->Init(SkillKeyList::hail, 3);
-    EXPECT_EQ(c->text->text(), "우박\nlvl.3");
+    EXPECT_EQ(c->text->text(), "우박\nLvl.3");
     EXPECT_NE(c->icon->sprite, nullptr);
 }
 

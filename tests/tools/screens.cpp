@@ -1,11 +1,15 @@
 // pellora-screens: draws the pictures of docs/screens headless, through the offscreen renderer the
 // game's --screenshot uses. Each picture set is one job: a small scene (the sample rig, the
-// snowfall, the shared windows over a stand-in lobby) or a whole run stepped frame by frame at a
-// fixed 60 frames a second, so the same code gives the same pixels. scripts/screens runs every job
-// in a process of its own, so no job sees what another left in the engine's shared state.
+// snowfall, the shared windows over a stand-in lobby), the game from its logo into the lobby, or a whole run
+// stepped frame by frame at a fixed 60 frames a second, so the same code gives the same pixels.
+// scripts/screens runs every job in a process of its own, so no job sees what another left in the engine's
+// shared state.
 //   pellora-screens --list        the jobs, one a line
 //   pellora-screens JOB OUT_DIR   draws the job's pictures into OUT_DIR
+#include "app/SceneList.h"
 #include "assembly/GameSceneTemplate.h"
+#include "assembly/RunReplay.h"
+#include "assembly/runSimulator.h"
 #include "enemies/bossControl.h"
 #include "enemies/bossFlowerControl.h"
 #include "enemies/enemyManager.h"
@@ -17,6 +21,9 @@
 #include "foundation/WindowManager.h"
 #include "foundation/coingenerator.h"
 #include "foundation/poolingObject.h"
+#include "lobby/LobbyScene.h"
+#include "lobby/LogoScene.h"
+#include "lobby/NestedScrollManager.h"
 #include "lobby/skillTreeComp.h"
 #include "lobby/snowmanComp.h"
 #include "lobby/storeComp.h"
@@ -46,7 +53,14 @@
 #include "run/pausePopup.h"
 #include "run/resultPopup.h"
 #include "run/stickThumb.h"
+#include "run/upBtn_instance.h"
 #include "run/upgradePopup.h"
+#include "world/LandObject.h"
+#include "world/MapManager.h"
+#include "world/ObstacleManager.h"
+#include "world/ruinTraps.h"
+#include "world/seasonly.h"
+#include "world/tileBase.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -56,7 +70,14 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace pellora;
+
+namespace pellora {
+// The lobby panels over a real server's data (panelScreens.cpp).
+bool lobbyPanels(const std::string& outDir);
+} // namespace pellora
 
 namespace {
 
@@ -352,6 +373,27 @@ bool revival(const Output& out) {
 }
 
 // The result of a new season and all-time record with three bought multipliers counted up.
+// The level-up panel with the mine card first, whose explanation runs to three lines, and the
+// second card highlighted by the arrow keys.
+bool levelUpCards(const Output& out) {
+    Run run(5, [](UserGameData&) {});
+    if (!run) return false;
+    run.gs->levelUp();
+    frames(*run.engine, 2);
+    upgradePopup& panel = *run.gs->upgrade;
+    if (!expect(panel.gameObject().activeSelf(), "the level-up panel did not open")) return false;
+    panel.upBtns[0]->setBtn(
+        SkillKeyList::mine, 2, [](SkillKeyList) {}, [] {});
+    run.engine->input().keyDown(Key::Right);
+    frames(*run.engine, 1);
+    run.engine->input().keyUp(Key::Right);
+    run.engine->input().keyDown(Key::Right);
+    frames(*run.engine, 1);
+    run.engine->input().keyUp(Key::Right);
+    frames(*run.engine, 10);
+    return out.save(*run.engine, "run_levelup_cards.png");
+}
+
 bool result(const Output& out) {
     Run run(4, [](UserGameData& u) {
         u.setNewSeasonRecord(200);
@@ -608,6 +650,237 @@ bool storePage(const Output& out) {
            saved;
 }
 
+// A radar taken in the lobby: the arrow at the screen's edge toward the nearest boss zone.
+bool radar(const Output& out) {
+    Run run(3, [](UserGameData& u) { u.IsSetRader(true); });
+    if (!run) return false;
+    run.gs->Player()->IsInvinc(true);
+    run.engine->input().keyDown(Key::Right);
+    const bool shown = until(
+        *run.engine,
+        [&] {
+            if (run.gs->upgrade->gameObject().activeSelf()) run.gs->upgrade->choose(0);
+            return run.gs->raderArrow->gameObject().activeSelf();
+        },
+        600);
+    run.engine->input().keyUp(Key::Right);
+    if (!expect(shown, "the radar's arrow never showed")) return false;
+    frames(*run.engine, 2);
+    return out.save(*run.engine, "run_radar.png");
+}
+
+// --- The logo and the lobby --------------------------------------------------------------------
+
+// The game from its base scene over a device store of its own in `dir`, offline.
+struct WholeGame {
+    std::filesystem::path dir;
+    std::unique_ptr<Engine> engine;
+    explicit WholeGame(std::filesystem::path folder) : dir(std::move(folder)) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        BaseManager::setStore(KeyValueStore::open((dir / "store.db").string()));
+        engine = std::make_unique<Engine>(makeHeadlessBackend(kWidth, kHeight), EngineOptions{kFrame, 1});
+        registerGameScenes(engine->scenes());
+        engine->scenes().LoadScene(0);
+    }
+    ~WholeGame() {
+        engine->scenes().unloadAll();
+        engine.reset();
+        BaseManager::userGameData.reset();
+        BaseManager::setStore(nullptr);
+        std::filesystem::remove_all(dir);
+    }
+    template <typename T> T* find(const char* name) {
+        GameObject* o = GameObject::Find(name);
+        return o ? o->GetComponent<T>() : nullptr;
+    }
+    // From the logo into the lobby, the pager settled on its lobby page.
+    LobbyScene* lobby() {
+        if (!until(
+                *engine,
+                [&] { return find<LogoScene>("LogoScene") && find<LogoScene>("LogoScene")->loadCompleted(); },
+                20))
+            return nullptr;
+        find<LogoScene>("LogoScene")->StartGame();
+        if (!until(
+                *engine,
+                [&] { return find<LobbyScene>("LobbyScene") && !BaseManager::instance()->converting(); }, 20))
+            return nullptr;
+        frames(*engine, 90);
+        return find<LobbyScene>("LobbyScene");
+    }
+};
+
+std::filesystem::path scratch(const char* job) {
+    return std::filesystem::temp_directory_path() /
+           ("pellora-screens-" + std::string(job) + "-" + std::to_string(::getpid()));
+}
+
+// The team's logo, then the game's logo with the bar full and the press-to-start control.
+bool logoPictures(const Output& out) {
+    WholeGame game(scratch("logo"));
+    frames(*game.engine, 30);
+    if (!out.save(*game.engine, "logo_team.png")) return false;
+    LogoScene* logo = nullptr;
+    if (!expect(until(
+                    *game.engine,
+                    [&] { return (logo = game.find<LogoScene>("LogoScene")) && logo->loadCompleted(); }, 20),
+                "the logo scene never offered the start"))
+        return false;
+    frames(*game.engine, 10);
+    return out.save(*game.engine, "logo_ready.png");
+}
+
+// The lobby's three pages: lobby, snowman, store, each reached by its tab.
+bool lobbyPages(const Output& out) {
+    WholeGame game(scratch("lobby"));
+    LobbyScene* lobby = game.lobby();
+    if (!expect(lobby != nullptr, "the lobby never opened")) return false;
+    if (!out.save(*game.engine, "lobby_main.png")) return false;
+    lobby->pager->TapClick(1);
+    frames(*game.engine, 90);
+    if (!out.save(*game.engine, "lobby_snowman.png")) return false;
+    lobby->pager->TapClick(0);
+    frames(*game.engine, 90);
+    return out.save(*game.engine, "lobby_store.png");
+}
+
+// The optional update notice over the lobby.
+bool lobbyUpdate(const Output& out) {
+    WholeGame game(scratch("update"));
+    LobbyScene* lobby = game.lobby();
+    if (!expect(lobby != nullptr, "the lobby never opened")) return false;
+    lobby->openUpdate("1.2.4");
+    frames(*game.engine, 5);
+    return out.save(*game.engine, "lobby_update.png");
+}
+
+// --- The field's obstacles ---------------------------------------------------------------------
+
+// Lays a fresh piece of land of `type` on the middle tile in place of the one there; `want`
+// picks among the pieces the kind's template makes (a ruin of the second kind carries crystals or
+// spikes).
+LandObject* layMiddle(GameScene& gs, mapObstacle type, const std::function<bool(LandObject&)>& want) {
+    MapManager& map = *gs.MapMng();
+    tileBase* tile = map.tileAt(1, 1).map;
+    if (!tile) return nullptr;
+    if (tile->reclaim) {
+        auto release = std::move(tile->reclaim);
+        tile->reclaim = nullptr;
+        release();
+    }
+    const Vector3 at = tile->transform().position();
+    std::vector<LandObject*> spare;
+    LandObject* land = nullptr;
+    for (int i = 0; i < 12 && !land; ++i) {
+        LandObject* made = gs.ObtMng()->getObstacle(type, *tile, at);
+        if (!made) break;
+        if (want(*made))
+            land = made;
+        else
+            spare.push_back(made);
+    }
+    for (LandObject* other : spare)
+        other->Destroy();
+    return land;
+}
+
+// Each ruin's trap at work with the snowman within reach: the axes turning about the gift, the
+// crystals firing lightning (one spent and white), the spikes bursting out around the centre.
+bool ruinTraps(const Output& out) {
+    struct Shot {
+        mapObstacle type;
+        const char* name;
+        bool (*want)(LandObject&);
+        Vector3 stand;
+        double wait;
+    };
+    const Shot shots[] = {
+        {mapObstacle::ruin0,
+         "ruin_axes.png",
+         [](LandObject& l) { return dynamic_cast<axRuinTrap*>(l.trap) != nullptr; },
+         {0, -5.5f, 0},
+         3.0},
+        {mapObstacle::ruin1,
+         "ruin_crystals.png",
+         [](LandObject& l) { return dynamic_cast<shotRuinTrap*>(l.trap) != nullptr; },
+         {-1.5f, -1.5f, 0},
+         2.3},
+        {mapObstacle::ruin1,
+         "ruin_spikes.png",
+         [](LandObject& l) { return dynamic_cast<spikeRuinTrap*>(l.trap) != nullptr; },
+         {0, -3.6f, 0},
+         2.05},
+    };
+    bool saved = true;
+    for (const Shot& shot : shots) {
+        Run run(21, [](UserGameData&) {});
+        if (!run) return false;
+        // Off the gift before the ruin is laid, so that the snowman does not take it.
+        PlayerCtrl& player = *run.gs->Player();
+        player.transform().setPosition(player.transform().position() + shot.stand);
+        LandObject* ruin = layMiddle(*run.gs, shot.type, shot.want);
+        if (!expect(ruin != nullptr, "no ruin with the asked trap")) return false;
+        run.seconds(shot.wait);
+        saved = out.save(*run.engine, shot.name) && saved;
+    }
+    return saved;
+}
+
+// The same piece of land laid out in each of the four seasons, and its tree breaking under a hit.
+bool landSeasons(const Output& out) {
+    Run run(4, [](UserGameData&) {});
+    if (!run) return false;
+    PlayerCtrl& player = *run.gs->Player();
+    clockManager& clock = *run.gs->ClockMng();
+    bool saved = true;
+    const std::pair<season, const char*> order[] = {{season::winter, "land_winter.png"},
+                                                    {season::spring, "land_spring.png"},
+                                                    {season::summer, "land_summer.png"},
+                                                    {season::fall, "land_fall.png"}};
+    for (const auto& [s, name] : order) {
+        for (int i = 0; i < 2000 && run.gs->Season() != s; ++i)
+            clock.accTime(1);
+        LandObject* land = layMiddle(*run.gs, mapObstacle::map_5, [](LandObject&) { return true; });
+        if (!expect(land != nullptr, "no land of the sixth kind")) return false;
+        player.transform().setPosition(land->transform().position() + Vector3{0, 0.8f, 0});
+        run.seconds(1.5);
+        saved = out.save(*run.engine, name) && saved;
+        if (s != season::fall) continue;
+        for (seasonlyBase* o : land->objs)
+            if (auto* tree = dynamic_cast<seasonlySkeleton*>(o)) {
+                tree->getDamaged(12, false);
+                run.seconds(0.3);
+                tree->getDamaged(12, false);
+            }
+        run.seconds(0.7);
+        saved = out.save(*run.engine, "land_tree_break.png") && saved;
+    }
+    return saved;
+}
+
+// --- A replay as pellora --replay shows it --------------------------------------------------------
+
+// A bot run of 12 s recorded, then replayed through the same composition the window shows, drawn
+// offscreen: the field 10 s in.
+bool replayShown(const Output& out) {
+    runSimulator recorder;
+    recorder.maxSeconds = 12;
+    RunReplay replay;
+    recorder.record(3, replay);
+    runSimulator shown;
+    shown.makeBackend = [] { return makeHeadlessBackend(kWidth, kHeight); };
+    int steps = 0;
+    bool saved = false;
+    shown.afterStep = [&] {
+        if (++steps == 600) saved = out.save(Engine::get(), "replay_watched.png");
+        return steps < 600;
+    };
+    RunOutcome outcome;
+    shown.replay(replay, outcome);
+    return expect(saved, "the replay did not reach 10 s");
+}
+
 struct Job {
     const char* name;
     bool (*draw)(const Output&);
@@ -630,6 +903,15 @@ const std::vector<Job> kJobs = {
     {"run_result", result},
     {"lobby_snowman", snowmanPage},
     {"lobby_store", storePage},
+    {"run_levelup_cards", levelUpCards},
+    {"run_radar", radar},
+    {"logo", logoPictures},
+    {"lobby_pages", lobbyPages},
+    {"lobby_update", lobbyUpdate},
+    {"ruin_traps", ruinTraps},
+    {"land_seasons", landSeasons},
+    {"replay_watched", replayShown},
+    {"lobby_panels", [](const Output& out) { return lobbyPanels(out.dir.string()); }},
 };
 
 } // namespace

@@ -31,4 +31,4 @@ if ! cmp -s "$here/package-lock.json" "$stamp"; then
   (cd "$work" && "$npm" ci --prefer-offline --no-audit --no-fund --loglevel=error)
   cp "$here/package-lock.json" "$stamp"
 fi
-exec "$node" --test-reporter=spec "$work/console-e2e.mjs" --server "$server" --chromium "$chromium" "$@"
+exec "$node" --test-reporter=tap "$work/console-e2e.mjs" --server "$server" --chromium "$chromium" "$@"

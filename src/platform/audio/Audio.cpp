@@ -2,6 +2,7 @@
 #include "platform/audio/Audio.h"
 
 #include "Log.h"
+#include "ReadFaults.h"
 #include "Resources.h"
 #include "platform/audio/SoundRecipe.h"
 #include "platform/audio/Synthesiser.h"
@@ -66,7 +67,7 @@ void Audio::preload(const std::vector<std::string>& names) {
     for (auto& [name, job] : jobs) {
         MadeClip made = job.get();
         if (!made.clip) {
-            Log::error("sound {} not made: {}", name, made.error);
+            ReadFaults::report(fmt::format("sound {} not made: {}", name, made.error));
             continue;
         }
         cache[name] = std::move(made.clip);

@@ -28,7 +28,6 @@ double soundingTime(const Instrument& instrument, const Note& note) {
 
 namespace {
 
-constexpr float kHuge = std::numeric_limits<float>::max();
 constexpr double kMaxMusicSeconds = 60.0;
 
 constexpr std::array<std::string_view, 5> kWaveNames = {"sine", "square", "triangle", "saw", "noise"};
@@ -281,7 +280,11 @@ RecipeResult parseSoundRecipe(std::string_view text, const std::string& source) 
     json root;
     try {
         root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
+    } catch (const json::out_of_range& e) {
+        // A number beyond a double (1e309) is refused by the JSON reader itself.
+        r.fail("", fmt::format("a number is out of range ({})", e.what()));
+        return {std::nullopt, r.error()};
+    } catch (const json::exception& e) {
         r.fail("", fmt::format("not valid JSON ({})", e.what()));
         return {std::nullopt, r.error()};
     }

@@ -21,6 +21,15 @@ bool BroadPhase::coversManyCells(const CellRange& r) {
 }
 
 void BroadPhase::findPairs(const std::vector<Aabb>& boxes, std::vector<Pair>& pairs) {
+    // Every box its own owner, in every group: all pairs meet.
+    unfiltered_.resize(boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        unfiltered_[i] = {&boxes[i], ~0u, ~0u};
+    findPairs(boxes, unfiltered_, pairs);
+}
+
+void BroadPhase::findPairs(const std::vector<Aabb>& boxes, const std::vector<Filter>& filters,
+                           std::vector<Pair>& pairs) {
     pairs.clear();
     ranges_.resize(boxes.size());
     entries_.clear();
@@ -39,7 +48,7 @@ void BroadPhase::findPairs(const std::vector<Aabb>& boxes, std::vector<Pair>& pa
         }
         for (std::int32_t y = r.y0; y <= r.y1; ++y)
             for (std::int32_t x = r.x0; x <= r.x1; ++x)
-                entries_.push_back({x, y, i});
+                entries_.push_back({x, y, i, 0});
     }
 
     // Bucket the entries by cell hash: count, prefix sums, scatter.
@@ -48,15 +57,20 @@ void BroadPhase::findPairs(const std::vector<Aabb>& boxes, std::vector<Pair>& pa
         ++bits;
     const std::size_t bucketCount = std::size_t{1} << bits;
     bucketStart_.assign(bucketCount + 1, 0);
-    for (const Entry& e : entries_)
-        ++bucketStart_[(cellHash(e.cx, e.cy, bits)) + 1];
+    for (Entry& e : entries_) {
+        e.bucket = cellHash(e.cx, e.cy, bits);
+        ++bucketStart_[e.bucket + 1];
+    }
     for (std::size_t b = 0; b < bucketCount; ++b)
         bucketStart_[b + 1] += bucketStart_[b];
     sorted_.resize(entries_.size());
     {
-        // bucketStart_[b] is advanced while scattering, then restored from its neighbour.
+        // bucketStart_[b] is advanced while scattering, then restored from its neighbour. Each
+        // sorted entry carries what the pair tests read, so a crowded cell is walked in one run
+        // of memory.
         for (const Entry& e : entries_)
-            sorted_[bucketStart_[cellHash(e.cx, e.cy, bits)]++] = e;
+            sorted_[bucketStart_[e.bucket]++] = {
+                e.cx, e.cy, e.box, ranges_[e.box].x0, ranges_[e.box].y0, filters[e.box], boxes[e.box]};
         for (std::size_t b = bucketCount; b > 0; --b)
             bucketStart_[b] = bucketStart_[b - 1];
         bucketStart_[0] = 0;
@@ -65,15 +79,19 @@ void BroadPhase::findPairs(const std::vector<Aabb>& boxes, std::vector<Pair>& pa
     for (std::size_t b = 0; b < bucketCount; ++b) {
         const std::uint32_t begin = bucketStart_[b], end = bucketStart_[b + 1];
         for (std::uint32_t p = begin; p + 1 < end; ++p) {
-            const Entry& e1 = sorted_[p];
+            const Sorted& e1 = sorted_[p];
             for (std::uint32_t q = p + 1; q < end; ++q) {
-                const Entry& e2 = sorted_[q];
-                if (e1.cx != e2.cx || e1.cy != e2.cy || e1.box == e2.box) continue;
-                const CellRange& r1 = ranges_[e1.box];
-                const CellRange& r2 = ranges_[e2.box];
-                // Report from the first shared cell only.
-                if (e1.cx != std::max(r1.x0, r2.x0) || e1.cy != std::max(r1.y0, r2.y0)) continue;
-                if (!boxes[e1.box].overlaps(boxes[e2.box])) continue;
+                const Sorted& e2 = sorted_[q];
+                // Every test at once, joined without branches: in a crowded cell most pairs fail
+                // one of them, and which one is hard to predict. Reported from the first shared
+                // cell only, so a pair spanning several cells comes once.
+                const Aabb& b1 = e1.bounds;
+                const Aabb& b2 = e2.bounds;
+                const bool keep = (e1.cx == e2.cx) & (e1.cy == e2.cy) & (e1.box != e2.box) &
+                                  (e1.cx == std::max(e1.x0, e2.x0)) & (e1.cy == std::max(e1.y0, e2.y0)) &
+                                  (b1.min.x <= b2.max.x) & (b2.min.x <= b1.max.x) & (b1.min.y <= b2.max.y) &
+                                  (b2.min.y <= b1.max.y) & e1.filter.meets(e2.filter);
+                if (!keep) continue;
                 pairs.emplace_back(std::min(e1.box, e2.box), std::max(e1.box, e2.box));
             }
         }
@@ -83,6 +101,7 @@ void BroadPhase::findPairs(const std::vector<Aabb>& boxes, std::vector<Pair>& pa
     for (const std::uint32_t big : large_) {
         for (std::uint32_t i = 0; i < boxes.size(); ++i) {
             if (i == big || (i < big && coversManyCells(ranges_[i]))) continue;
+            if (!filters[big].meets(filters[i])) continue;
             if (boxes[big].overlaps(boxes[i])) pairs.emplace_back(std::min(big, i), std::max(big, i));
         }
     }

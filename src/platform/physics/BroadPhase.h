@@ -10,6 +10,11 @@
 //
 // Cost: O(n + k) for n boxes and k entries in shared buckets, plus O(n) per large box. The cell
 // size should be about the diameter of the common bodies (monsters, shots).
+//
+// An optional filter per box drops pairs before their boxes are compared: two boxes of one owner
+// never pair, nor two whose groups are each outside the other's mask (layers that never meet), so
+// a crowd of monsters over a crowd of their own shots yields only the pairs that can matter. The
+// pairs kept come out in the same order as without the filter.
 #pragma once
 
 #include "Shapes.h"
@@ -23,12 +28,23 @@ namespace pellora {
 class BroadPhase {
 public:
     using Pair = std::pair<std::uint32_t, std::uint32_t>;
+    // Which boxes may pair: different owners, and either one's group in the other's mask.
+    struct Filter {
+        const void* owner;
+        std::uint32_t group, mask;
+        bool meets(const Filter& other) const {
+            return owner != other.owner && ((mask & other.group) | (other.mask & group)) != 0;
+        }
+    };
 
     void setCellSize(float size) { cellSize_ = size > 0.01f ? size : 0.01f; }
     float cellSize() const { return cellSize_; }
 
     // Replaces `pairs` with every pair (lower index, higher index) of overlapping boxes.
     void findPairs(const std::vector<Aabb>& boxes, std::vector<Pair>& pairs);
+    // The same, keeping only pairs whose filters meet (`filters` is indexed like `boxes`).
+    void findPairs(const std::vector<Aabb>& boxes, const std::vector<Filter>& filters,
+                   std::vector<Pair>& pairs);
 
 private:
     struct CellRange {
@@ -37,6 +53,14 @@ private:
     struct Entry {
         std::int32_t cx, cy;
         std::uint32_t box;
+        std::uint32_t bucket;
+    };
+    struct Sorted {
+        std::int32_t cx, cy;
+        std::uint32_t box;
+        std::int32_t x0, y0; // the box's first cell
+        Filter filter;
+        Aabb bounds;
     };
     static constexpr std::int64_t kMaxCellsPerBox = 32;
     static bool coversManyCells(const CellRange& r);
@@ -44,7 +68,8 @@ private:
     float cellSize_ = 1.5f;
     std::vector<CellRange> ranges_;
     std::vector<Entry> entries_;
-    std::vector<Entry> sorted_;
+    std::vector<Sorted> sorted_;
+    std::vector<Filter> unfiltered_;
     std::vector<std::uint32_t> bucketStart_;
     std::vector<std::uint32_t> large_;
 };

@@ -40,7 +40,7 @@ void Collider::refreshBody() {
     body_ = nullptr;
     for (Transform* t = &transform(); t; t = t->parent()) {
         for (const auto& component : t->gameObject().components())
-            if (auto* body = dynamic_cast<Rigidbody*>(component.get()); body && body->enabled()) {
+            if (auto* body = KindMatch<Rigidbody>::cast(component.get()); body && body->enabled()) {
                 body_ = body;
                 return;
             }

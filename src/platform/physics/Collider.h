@@ -64,8 +64,10 @@ private:
     friend class PhysicsWorld;
     struct Contact {
         Collider* other;
-        std::uint32_t seen; // last step that found the overlap
-        bool solid;         // a collision (both solid) rather than a trigger contact
+        // Last step that found the overlap; kept on the side with the lower slot in the world, the
+        // side the step's search for ended contacts reads.
+        std::uint32_t seen;
+        bool solid; // a collision (both solid) rather than a trigger contact
     };
     Contact* findContact(const Collider* other, bool solid);
 

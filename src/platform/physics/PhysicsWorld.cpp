@@ -117,7 +117,7 @@ void PhysicsWorld::step() {
     }
     deliverPending();
     gather();
-    broadPhase_.findPairs(bounds_, pairs_);
+    broadPhase_.findPairs(bounds_, filters_, pairs_);
     candidates_.clear();
     for (const auto& [i, j] : pairs_) {
         Collider* a = active_[i];
@@ -162,6 +162,7 @@ void PhysicsWorld::gather() {
     const std::size_t n = active_.size();
     shapes_.resize(n);
     bounds_.resize(n);
+    filters_.resize(n);
     bodyOf_.resize(n);
     bodies_.clear();
     inverseMass_.clear();
@@ -174,6 +175,10 @@ void PhysicsWorld::gather() {
         box.max += Vector2{contactSlop, contactSlop};
         bounds_[i] = box;
         Rigidbody* body = c.body_;
+        // Layers outside the matrix meet everything (layersCollide): every group bit, a full mask.
+        const int layer = c.layer();
+        const bool inMatrix = validLayer(layer);
+        filters_[i] = {&c.gameObject(), inMatrix ? 1u << layer : ~0u, inMatrix ? layerMasks_[layer] : ~0u};
         if (!body) {
             bodyOf_[i] = -1;
             continue;
@@ -190,36 +195,53 @@ void PhysicsWorld::gather() {
 }
 
 void PhysicsWorld::separate() {
-    bodyShift_.assign(bodies_.size(), Vector2{});
+    // One slot past the bodies stays zero: the shift of a collider without a body, so every pair
+    // reads its two shifts the same way.
+    const auto still = static_cast<std::int32_t>(bodies_.size());
+    bodyShift_.assign(bodies_.size() + 1, Vector2{});
+    auto slot = [&](std::uint32_t i) { return bodyOf_[i] < 0 ? still : bodyOf_[i]; };
     auto weight = [&](std::uint32_t i) {
         return bodyOf_[i] < 0 ? 0.f : inverseMass_[static_cast<std::size_t>(bodyOf_[i])];
     };
-    auto shift = [&](std::uint32_t i) {
-        return bodyOf_[i] < 0 ? Vector2{} : bodyShift_[static_cast<std::size_t>(bodyOf_[i])];
-    };
-    auto push = [&](const Candidate& c) {
-        const float wa = weight(c.a), wb = weight(c.b);
-        WorldShape sa = shapes_[c.a], sb = shapes_[c.b];
-        sa.center += shift(c.a);
-        sb.center += shift(c.b);
-        const Penetration p = penetration(sa, sb);
+    auto push = [&](const Push& c) {
+        const WorldShape& a = shapes_[c.a];
+        const WorldShape& b = shapes_[c.b];
+        const Vector2 ca = a.center + bodyShift_[static_cast<std::size_t>(c.bodyA)];
+        const Vector2 cb = b.center + bodyShift_[static_cast<std::size_t>(c.bodyB)];
+        Penetration p;
+        if (a.kind == ColliderShape::circle && b.kind == ColliderShape::circle) {
+            // Most pairs: two circles, tested in place.
+            if (circlesApart(ca, a.radius, cb, b.radius, 0)) return 0.f;
+            p = circlePenetration(ca, a.radius, cb, b.radius);
+        } else {
+            WorldShape sa = a, sb = b;
+            sa.center = ca;
+            sb.center = cb;
+            p = penetration(sa, sb);
+        }
         if (p.depth <= 0) return 0.f;
-        const float total = wa + wb;
-        if (wa > 0) bodyShift_[static_cast<std::size_t>(bodyOf_[c.a])] -= p.normal * (p.depth * wa / total);
-        if (wb > 0) bodyShift_[static_cast<std::size_t>(bodyOf_[c.b])] += p.normal * (p.depth * wb / total);
+        const float total = c.weightA + c.weightB;
+        if (c.weightA > 0)
+            bodyShift_[static_cast<std::size_t>(c.bodyA)] -= p.normal * (p.depth * c.weightA / total);
+        if (c.weightB > 0)
+            bodyShift_[static_cast<std::size_t>(c.bodyB)] += p.normal * (p.depth * c.weightB / total);
         return p.depth;
     };
     // Pairs of two movable bodies first, then against immovable ones, so each pass ends with
-    // the walls and obstacles winning.
+    // the walls and obstacles winning. Each pair keeps its bodies and weights at hand for the
+    // passes.
     movablePairs_.clear();
     fixedPairs_.clear();
-    for (const Candidate& c : candidates_)
-        if (c.separable) (weight(c.a) > 0 && weight(c.b) > 0 ? movablePairs_ : fixedPairs_).push_back(c);
+    for (const Candidate& c : candidates_) {
+        if (!c.separable) continue;
+        const Push p{c.a, c.b, slot(c.a), slot(c.b), weight(c.a), weight(c.b)};
+        (p.weightA > 0 && p.weightB > 0 ? movablePairs_ : fixedPairs_).push_back(p);
+    }
     for (int pass = 0; pass < iterations_; ++pass) {
         float deepest = 0;
-        for (const Candidate& c : movablePairs_)
+        for (const Push& c : movablePairs_)
             deepest = std::max(deepest, push(c));
-        for (const Candidate& c : fixedPairs_)
+        for (const Push& c : fixedPairs_)
             deepest = std::max(deepest, push(c));
         if (deepest < kSettled) break;
     }
@@ -230,7 +252,7 @@ void PhysicsWorld::separate() {
         t.setPosition(t.position() + Vector3(d));
     }
     for (std::size_t i = 0; i < shapes_.size(); ++i)
-        shapes_[i].center += shift(static_cast<std::uint32_t>(i));
+        shapes_[i].center += bodyShift_[static_cast<std::size_t>(slot(static_cast<std::uint32_t>(i)))];
 }
 
 void PhysicsWorld::detect() {
@@ -239,12 +261,13 @@ void PhysicsWorld::detect() {
     for (const Candidate& c : candidates_) {
         Collider* a = active_[c.a];
         Collider* b = active_[c.b];
+        if (circlesApart(shapes_[c.a], shapes_[c.b], c.solid ? contactSlop : 0)) continue;
         const float depth = penetration(shapes_[c.a], shapes_[c.b]).depth;
         const bool touching = c.solid ? depth > -contactSlop : depth > 0;
         if (!touching) continue;
+        // Candidates name the lower slot first: only its side of the contact is stamped.
         if (Collider::Contact* held = a->findContact(b, c.solid)) {
             held->seen = stepId_;
-            if (Collider::Contact* mirror = b->findContact(a, c.solid)) mirror->seen = stepId_;
         } else {
             enters_.push_back({a, b, a->epoch_, b->epoch_, c.solid});
         }
@@ -274,7 +297,7 @@ void PhysicsWorld::deliver(Collider& self, Collider& other, EventKind kind) {
     receivers_.clear();
     auto collect = [&](const GameObject& object) {
         for (const auto& component : object.components())
-            if (auto* b = dynamic_cast<Behaviour*>(component.get())) receivers_.push_back(b);
+            if (component->isBehaviour()) receivers_.push_back(static_cast<Behaviour*>(component.get()));
     };
     collect(self.gameObject());
     if (self.body_ && &self.body_->gameObject() != &self.gameObject()) collect(self.body_->gameObject());

@@ -110,13 +110,19 @@ private:
     // Per-step scratch, indexed like active_ (reused, never shrunk).
     std::vector<WorldShape> shapes_;
     std::vector<Aabb> bounds_;
-    std::vector<std::int32_t> bodyOf_; // index into bodies_, or -1 for static
+    std::vector<BroadPhase::Filter> filters_; // the object (or body) and layer of each collider
+    std::vector<std::int32_t> bodyOf_;        // index into bodies_, or -1 for static
     std::vector<Rigidbody*> bodies_;
     std::vector<float> inverseMass_; // per body; 0 for kinematic
     std::vector<Vector2> bodyShift_; // per body, accumulated by the separation
     std::vector<BroadPhase::Pair> pairs_;
     std::vector<Candidate> candidates_;
-    std::vector<Candidate> movablePairs_, fixedPairs_; // the separable candidates, split
+    struct Push {
+        std::uint32_t a, b;
+        std::int32_t bodyA, bodyB; // slots in bodyShift_ (the last one, zero, for no body)
+        float weightA, weightB;
+    };
+    std::vector<Push> movablePairs_, fixedPairs_; // the separable candidates, split
     std::vector<Event> enters_, exits_;
     std::vector<Event> pending_; // exits of hidden colliders, awaiting delivery
     std::vector<Behaviour*> receivers_;

@@ -16,16 +16,6 @@ Aabb WorldShape::bounds() const {
 
 namespace {
 
-Penetration circleCircle(const WorldShape& a, const WorldShape& b) {
-    const Vector2 d = b.center - a.center;
-    const float dist = d.magnitude();
-    Penetration p;
-    // Coincident centres have no direction; push along +x so the result is the same every run.
-    p.normal = dist > 1e-6f ? d / dist : Vector2{1, 0};
-    p.depth = a.radius + b.radius - dist;
-    return p;
-}
-
 // Normal points from the box to the circle.
 Penetration boxCircle(const WorldShape& box, const WorldShape& circle) {
     const Vector2 d = circle.center - box.center;
@@ -78,7 +68,8 @@ Penetration boxBox(const WorldShape& a, const WorldShape& b) {
 } // namespace
 
 Penetration penetration(const WorldShape& a, const WorldShape& b) {
-    if (a.kind == ColliderShape::circle && b.kind == ColliderShape::circle) return circleCircle(a, b);
+    if (a.kind == ColliderShape::circle && b.kind == ColliderShape::circle)
+        return circlePenetration(a.center, a.radius, b.center, b.radius);
     if (a.kind == ColliderShape::box && b.kind == ColliderShape::box) return boxBox(a, b);
     if (a.kind == ColliderShape::box) return boxCircle(a, b);
     Penetration p = boxCircle(b, a);

@@ -41,4 +41,30 @@ struct Penetration {
 
 Penetration penetration(const WorldShape& a, const WorldShape& b);
 
+// How deep a circle at `cb` sits in one at `ca`. Coincident centres have no direction; the push
+// goes along +x so the result is the same every run.
+inline Penetration circlePenetration(Vector2 ca, float ra, Vector2 cb, float rb) {
+    const Vector2 d = cb - ca;
+    const float dist = d.magnitude();
+    Penetration p;
+    p.normal = dist > 1e-6f ? d / dist : Vector2{1, 0};
+    p.depth = ra + rb - dist;
+    return p;
+}
+
+// True when two circles of radii `ra` and `rb` at `ca` and `cb` are surely at least `gap` apart
+// (gap >= 0), that is circlePenetration's depth is at most -gap: a square root and two divisions
+// saved for the many candidate pairs that are apart. With no gap the answer is exact (a float's
+// square in double is exact, and rounding the root keeps it at or past the reach); with a gap it
+// is kept a hair wide, so a pair it does not rule out gets the full test and every answer matches.
+inline bool circlesApart(Vector2 ca, float ra, Vector2 cb, float rb, float gap) {
+    const float reach = ra + rb;
+    const double wide = gap > 0 ? (double{reach} + gap) * (1 + 1e-5) : double{reach};
+    return double{(cb - ca).sqrMagnitude()} >= wide * wide;
+}
+inline bool circlesApart(const WorldShape& a, const WorldShape& b, float gap) {
+    return a.kind == ColliderShape::circle && b.kind == ColliderShape::circle &&
+           circlesApart(a.center, a.radius, b.center, b.radius, gap);
+}
+
 } // namespace pellora

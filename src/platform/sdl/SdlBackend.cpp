@@ -40,6 +40,15 @@ std::optional<Key> mapKey(SDL_Scancode code) {
         return Key::Return;
     case SDL_SCANCODE_BACKSPACE:
         return Key::Backspace;
+    case SDL_SCANCODE_1:
+    case SDL_SCANCODE_KP_1:
+        return Key::Num1;
+    case SDL_SCANCODE_2:
+    case SDL_SCANCODE_KP_2:
+        return Key::Num2;
+    case SDL_SCANCODE_3:
+    case SDL_SCANCODE_KP_3:
+        return Key::Num3;
     default:
         return std::nullopt;
     }
@@ -113,7 +122,10 @@ public:
     }
 
     Renderer* renderer() override { return renderer_.get(); }
-    void present() override { SDL_RenderPresent(renderer_ ? nativeRenderer() : nullptr); }
+    void present() override {
+        SDL_RenderPresent(renderer_ ? nativeRenderer() : nullptr);
+        pace();
+    }
     double clock() override {
         return static_cast<double>(SDL_GetPerformanceCounter()) /
                static_cast<double>(SDL_GetPerformanceFrequency());
@@ -125,6 +137,26 @@ public:
 
 private:
     SDL_Renderer* nativeRenderer() const { return SDL_GetRenderer(window_); }
+
+    // Holds the loop to the display's rate. Where vsync is honoured, presenting already waited for
+    // the display and there is nothing left to wait; where it is not (the software renderer, some
+    // virtual displays and drivers) the loop would draw as fast as it can, a core busy for frames
+    // nobody sees. A frame that ran late starts the schedule again from now rather than rushing
+    // to catch up.
+    void pace() {
+        SDL_DisplayMode mode{};
+        const int rate =
+            SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+        // A hair shorter than the display's frame, so a display a little faster than its rounded
+        // rate never finds the loop asleep at its vblank.
+        const double interval = 0.99 / rate;
+        const double now = clock();
+        if (nextFrame_ == 0 || now - nextFrame_ > interval) nextFrame_ = now;
+        nextFrame_ += interval;
+        // Waits under a millisecond are left to the next present: a sleep that short overshoots.
+        const double wait = nextFrame_ - now;
+        if (wait >= 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+    }
     // Window points to reference pixels, through the letterbox.
     Vector2 toReference(float x, float y) const {
         int ww = 0, wh = 0, ow = 0, oh = 0;
@@ -138,6 +170,7 @@ private:
 
     SDL_Window* window_;
     std::unique_ptr<SdlRenderer> renderer_;
+    double nextFrame_ = 0; // clock() time the next frame is due, 0 before the first
 };
 
 } // namespace

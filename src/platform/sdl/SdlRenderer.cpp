@@ -4,6 +4,7 @@
 #include "SdlFonts.h"
 
 #include "Log.h"
+#include "platform/FileWrite.h"
 
 #include <SDL_image.h>
 
@@ -86,7 +87,15 @@ void SdlRenderer::beginFrame(Color clear) {
     updateViewport();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    if (clear.a < 1) {
+        fillRect({0, 0, kReferenceWidth, kReferenceHeight}, clear);
+        return;
+    }
+    // An opaque background replaces what is under it: filled without blending, which the software
+    // renderer does as a plain copy instead of a per-pixel blend of the whole screen.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     fillRect({0, 0, kReferenceWidth, kReferenceHeight}, clear);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderer::fillRect(const Rect& rect, Color color) {
@@ -314,9 +323,33 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
         }
         owned = true;
     }
-    bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
-    if (!ok) Log::error("cannot write {}: {}", path, IMG_GetError());
+    // The PNG is made in memory and written by writeWholeFile, which sees a full disk.
+    std::string png;
+    SDL_RWops* sink = SDL_AllocRW();
+    bool ok = sink != nullptr;
+    if (sink) {
+        sink->hidden.unknown.data1 = &png;
+        sink->size = [](SDL_RWops*) -> Sint64 { return -1; };
+        sink->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+        sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+        sink->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+            static_cast<std::string*>(rw->hidden.unknown.data1)
+                ->append(static_cast<const char*>(data), size * count);
+            return count;
+        };
+        sink->close = [](SDL_RWops* rw) {
+            SDL_FreeRW(rw);
+            return 0;
+        };
+        ok = IMG_SavePNG_RW(shot, sink, 1) == 0;
+        if (!ok) Log::error("cannot encode {}: {}", path, IMG_GetError());
+    }
     if (owned) SDL_FreeSurface(shot);
+    std::string error;
+    if (ok && !writeWholeFile(path, png, error)) {
+        Log::error("cannot write {}: {}", path, error);
+        ok = false;
+    }
     return ok;
 }
 

@@ -36,7 +36,13 @@ TrackEntry* AnimationState::SetAnimation(int track, std::string_view animation, 
         tracks_.resize(static_cast<std::size_t>(track) + 1);
     auto& slot = tracks_[static_cast<std::size_t>(track)];
     if (slot && &slot->animation() == found && !slot->isComplete()) return slot.get();
-    slot = std::make_shared<TrackEntry>(track, *found, loop);
+    if (slot && slot.use_count() == 1) {
+        // Nothing else holds the old entry (no event of it waits for delivery): it is started
+        // over in place, so switching animations on a hit allocates nothing.
+        *slot = TrackEntry(track, *found, loop);
+    } else {
+        slot = std::make_shared<TrackEntry>(track, *found, loop);
+    }
     tracksChanged_ = true;
     return slot.get();
 }

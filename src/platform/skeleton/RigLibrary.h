@@ -15,6 +15,9 @@ namespace pellora {
 class RigLibrary {
 public:
     static std::shared_ptr<const SkeletonData> Load(const std::string& name);
+    // Loads every rig of data/rigs (start-up does this, so a damaged rig is reported before play);
+    // false when one failed.
+    static bool LoadAll();
     // Forgets every rig (tests start clean with this).
     static void clear();
 };

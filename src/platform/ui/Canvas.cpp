@@ -40,8 +40,8 @@ void layoutTree(GameObject& object, bool root) {
     for (Transform* child : object.transform().children())
         layoutTree(child->gameObject(), false);
     for (const auto& c : object.components())
-        if (auto* lc = dynamic_cast<ILayoutController*>(c.get()))
-            if (enabledHere(dynamic_cast<Behaviour*>(c.get()))) lc->applyLayout();
+        if (auto* lc = KindMatch<ILayoutController>::cast(c.get()))
+            if (c->isBehaviour() && static_cast<Behaviour*>(c.get())->enabled()) lc->applyLayout();
 }
 
 } // namespace
@@ -136,7 +136,7 @@ Graphic* Canvas::raycastNode(GameObject& object, Vector2 point, bool root) {
     if (!object.activeInHierarchy()) return nullptr;
     if (!root && object.GetComponent<Canvas>()) return nullptr;
     for (const auto& c : object.components())
-        if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled() && !g->blocksRaycasts)
+        if (auto* g = KindMatch<CanvasGroup>::cast(c.get()); g && g->enabled() && !g->blocksRaycasts)
             return nullptr;
     if (enabledHere(object.GetComponent<RectMask2D>()) && !rectOf(object).contains(point)) return nullptr;
     const auto& children = object.transform().children();
@@ -144,7 +144,7 @@ Graphic* Canvas::raycastNode(GameObject& object, Vector2 point, bool root) {
         if (Graphic* hit = raycastNode((*it)->gameObject(), point, false)) return hit;
     const auto& components = object.components();
     for (auto it = components.rbegin(); it != components.rend(); ++it)
-        if (auto* g = dynamic_cast<Graphic*>(it->get());
+        if (auto* g = KindMatch<Graphic>::cast(it->get());
             g && g->enabled() && g->raycastTarget && rectOf(object).contains(point))
             return g;
     return nullptr;

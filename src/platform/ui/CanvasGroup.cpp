@@ -9,7 +9,7 @@ namespace {
 template <typename F> void forGroups(const GameObject& object, F&& f) {
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
         for (const auto& c : t->gameObject().components()) {
-            auto* g = dynamic_cast<CanvasGroup*>(c.get());
+            auto* g = KindMatch<CanvasGroup>::cast(c.get());
             if (!g || !g->enabled()) continue;
             if (!f(*g) || g->ignoreParentGroups) return;
         }

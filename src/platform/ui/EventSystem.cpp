@@ -15,8 +15,8 @@ namespace {
 template <typename T> GameObject* findHandler(GameObject* from) {
     for (Transform* t = from ? &from->transform() : nullptr; t; t = t->parent()) {
         for (const auto& c : t->gameObject().components()) {
-            auto* b = dynamic_cast<Behaviour*>(c.get());
-            if (b && b->isActiveAndEnabled() && dynamic_cast<T*>(c.get())) return &t->gameObject();
+            if (!c->isBehaviour() || !static_cast<Behaviour*>(c.get())->isActiveAndEnabled()) continue;
+            if (KindMatch<T>::cast(c.get())) return &t->gameObject();
         }
     }
     return nullptr;
@@ -25,9 +25,8 @@ template <typename T> GameObject* findHandler(GameObject* from) {
 template <typename T, typename F> void send(GameObject* target, F&& f) {
     if (!target) return;
     for (const auto& c : target->components()) {
-        auto* b = dynamic_cast<Behaviour*>(c.get());
-        if (!b || !b->isActiveAndEnabled()) continue;
-        if (auto* h = dynamic_cast<T*>(c.get())) {
+        if (!c->isBehaviour() || !static_cast<Behaviour*>(c.get())->isActiveAndEnabled()) continue;
+        if (auto* h = KindMatch<T>::cast(c.get())) {
             f(*h);
             return;
         }

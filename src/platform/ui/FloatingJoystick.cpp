@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Resources.h"
+#include "platform/ui/RectTransform.h"
 
 namespace pellora {
 
@@ -13,7 +14,7 @@ void FloatingJoystick::Awake() {
 void FloatingJoystick::OnPointerDown(PointerEventData& e) {
     if (finger_ >= 0) return;
     finger_ = e.fingerId;
-    centre_ = e.pressPosition;
+    centre_ = mode == StickMode::floating ? e.pressPosition : home();
     follow(e.position);
 }
 
@@ -59,15 +60,28 @@ void FloatingJoystick::Update() {
     direction_ = keys.normalized();
 }
 
+Vector2 FloatingJoystick::home() {
+    const Rect area = rectTransform().screenRect();
+    if (mode == StickMode::floating) return area.center();
+    const float y = area.y + area.h - backgroundSize * 0.9f;
+    const float x = mode == StickMode::anchoredLeft    ? area.x + area.w * 0.25f
+                    : mode == StickMode::anchoredRight ? area.x + area.w * 0.75f
+                                                       : area.x + area.w * 0.5f;
+    return {x, y};
+}
+
 void FloatingJoystick::render(UiRenderContext& context) {
-    if (finger_ < 0) return;
+    if (finger_ < 0 && mode == StickMode::floating) return;
+    // A fixed stick at rest stands at its home with the handle in the middle.
+    const Vector2 centre = finger_ < 0 ? home() : centre_;
+    const Vector2 thumb = finger_ < 0 ? centre : thumb_;
     Color c = drawColor(context);
     if (c.a <= 0) return;
     SpriteDraw d;
     d.tint = c;
-    d.dst = {centre_.x - backgroundSize / 2, centre_.y - backgroundSize / 2, backgroundSize, backgroundSize};
+    d.dst = {centre.x - backgroundSize / 2, centre.y - backgroundSize / 2, backgroundSize, backgroundSize};
     context.renderer.drawSprite(background, d);
-    d.dst = {thumb_.x - handleSize / 2, thumb_.y - handleSize / 2, handleSize, handleSize};
+    d.dst = {thumb.x - handleSize / 2, thumb.y - handleSize / 2, handleSize, handleSize};
     context.renderer.drawSprite(handle, d);
 }
 

@@ -7,10 +7,14 @@
 // stick takes its touch through the event system, so touches on buttons above it never move it;
 // it follows its finger in Update, in the same frame as the touch. With no finger on it, the
 // arrow keys and WASD drive it (desktop), the diagonals normalised to length 1.
+//
+// In the fixed and anchored modes (StickMode) the stick is always shown at its home near the
+// bottom of its area, and a touch anywhere in the area steers by the thumb's offset from that home.
 #pragma once
 
 #include "platform/Sprite.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/StickMode.h"
 #include "platform/ui/UiEvents.h"
 
 namespace pellora {
@@ -25,6 +29,11 @@ public:
     float backgroundSize = 380;
     float handleSize = 170;
     bool keyboard = true;
+    StickMode mode = StickMode::floating;
+
+    // Where a press steers from: the area's centre for the floating stick (which then moves under
+    // the thumb), the stick's fixed place otherwise; in touch coordinates.
+    Vector2 home();
 
     Vector2 Direction() const { return direction_; }
     float Horizontal() const { return direction_.x; }

@@ -19,7 +19,7 @@
 
 namespace pellora {
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     Vector2 anchorMin() const { return anchorMin_; }
     Vector2 anchorMax() const { return anchorMax_; }

@@ -1,0 +1,436 @@
+#include "lobby/LobbyScene.h"
+
+#include "foundation/BaseManager.h"
+#include "foundation/DataManager.h"
+#include "foundation/EnumHelper.h"
+#include "foundation/OnlineServices.h"
+#include "foundation/ServiceSlot.h"
+#include "foundation/SoundManager.h"
+#include "foundation/UserGameData.h"
+#include "foundation/WindowManager.h"
+#include "foundation/coingenerator.h"
+#include "lobby/NestedScrollManager.h"
+#include "lobby/ScrollScript.h"
+#include "lobby/lobbyComp.h"
+#include "online/AuthManager.h"
+#include "online/BackendManager.h"
+#include "platform/Application.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "platform/Settings.h"
+#include "platform/particles/Snowfall.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Scrollbar.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace pellora {
+
+namespace {
+
+const Color kNavy = Color::hex(0x2b3a55);
+const Color kSky = Color::hex(0xbcd9f0);
+// Coin and gem amounts are drawn in their colours darkened until they read on the white bar.
+const Color kCoinText = Color::hex(0x7a5200);
+const Color kGemText = Color::hex(0xa3175c);
+
+constexpr float kTopBar = 260;
+constexpr float kTabBar = 330;
+constexpr float kPageHeight = kReferenceHeight - kTopBar - kTabBar;
+
+GameObject* place(const std::string& name, GameObject* parent, Vector2 center, Vector2 size) {
+    GameObject* o = CreateUiObject(name, parent);
+    RectTransform& rt = rectOf(*o);
+    rt.setAnchor({0, 0});
+    rt.setSize(size);
+    rt.setAnchoredPosition(center);
+    return o;
+}
+
+Text* label(const std::string& name, GameObject* parent, Vector2 center, Vector2 size,
+            const std::string& text, float fontSize, FontFace face = FontFace::RoundBold,
+            Color color = kNavy) {
+    auto* t = place(name, parent, center, size)->AddComponent<Text>();
+    t->setText(text);
+    t->font = face;
+    t->fontSize = fontSize;
+    t->color = color;
+    t->alignment = TextAnchor::MiddleCenter;
+    return t;
+}
+
+Image* picture(const std::string& name, GameObject* parent, Vector2 center, Vector2 size,
+               const std::string& sprite) {
+    auto* img = place(name, parent, center, size)->AddComponent<Image>();
+    img->sprite = Resources::LoadSprite(sprite);
+    img->preserveAspect = true;
+    return img;
+}
+
+Image* panel(const std::string& name, GameObject* parent, Vector2 center, Vector2 size) {
+    auto* img = place(name, parent, center, size)->AddComponent<Image>();
+    img->sprite = Resources::LoadSprite("ui/panel");
+    img->type = Image::Type::Sliced;
+    return img;
+}
+
+Button* button(const std::string& name, GameObject* parent, Vector2 center, Vector2 size,
+               const std::string& text, float fontSize, std::function<void()> onClick) {
+    GameObject* o = place(name, parent, center, size);
+    auto* img = o->AddComponent<Image>();
+    img->sprite = Resources::LoadSprite("ui/button_yellow");
+    img->type = Image::Type::Sliced;
+    Text* caption = label("label", o, {size.x / 2, size.y / 2}, size, text, fontSize);
+    rectOf(caption->gameObject()).stretch();
+    caption->raycastTarget = false;
+    auto* b = o->AddComponent<Button>();
+    b->onClick.AddListener(std::move(onClick));
+    return b;
+}
+
+std::string wealthText(int amount) {
+    return fmt::format("{}", amount);
+}
+
+// A vertical list on a page; its rows are the texts in `rows`.
+ScrollScript* pageList(GameObject* page, NestedScrollManager* nest, ScrollRect* pagerView,
+                       const std::vector<Text*>& rows) {
+    GameObject* viewport = place("list", page, {kReferenceWidth / 2, 1350}, {1240, 1500});
+    viewport->AddComponent<Image>()->color = Color::hex(0xffffff, 0.0f);
+    viewport->AddComponent<RectMask2D>();
+    GameObject* content = CreateUiObject("content", viewport);
+    RectTransform& crt = rectOf(*content);
+    crt.setAnchors({0, 0}, {1, 0});
+    crt.setPivot({0.5f, 0});
+    crt.setSizeDelta({0, 200.0f * rows.size()});
+    crt.setAnchoredPosition({0, 0});
+    float y = 100;
+    for (Text* row : rows) {
+        row->transform().SetParent(&content->transform(), false);
+        RectTransform& rrt = rectOf(row->gameObject());
+        rrt.setAnchor({0, 0});
+        rrt.setSize({1240, 180});
+        rrt.setAnchoredPosition({620, y});
+        y += 200;
+    }
+    auto* list = viewport->AddComponent<ScrollScript>();
+    list->content = &crt;
+    list->horizontal = false;
+    list->vertical = true;
+    list->nest = nest;
+    list->rect = pagerView;
+    return list;
+}
+
+} // namespace
+
+std::string LobbyScene::recordText(int seasonRecord) {
+    if (seasonRecord == 0) return "응애 나 아기눈사람";
+    return UserGameData::getLifeTime(static_cast<float>(seasonRecord), false);
+}
+
+void LobbyScene::Start() {
+    SetContent();
+    UserGameData* user = BaseManager::userGameData.get();
+    if (!user) {
+        Log::error("LobbyScene: no profile");
+        return;
+    }
+    if (user->followCoin == 0) {
+        user->followCoin = user->Coin();
+        user->followGem = user->Gem();
+    }
+    WindowManager* windows = WindowManager::instance();
+    if (windows && windows->Win_coinGenerator)
+        windows->Win_coinGenerator->RefreshFollowCost = [this] { refreshFollowCost(); };
+
+    if (BackendManager* backend = BackendManager::instance()) {
+        backend->getPreSeasonRankingPersonal([](const nlohmann::json& reply) {
+            UserGameData* u = BaseManager::userGameData.get();
+            if (u && reply.is_object() && reply.contains("ranking") && reply["ranking"].is_number_integer())
+                u->preRank = reply["ranking"].get<int>();
+            else
+                Log::info("랭킹데이터 없음");
+        });
+    }
+    if (lobbyCmp) lobbyCmp->Init();
+
+    mTxts[toInt(eTmp::CoinTxt)]->setText(wealthText(user->followCoin));
+    mTxts[toInt(eTmp::GemTxt)]->setText(wealthText(user->followGem));
+    isLobby = true;
+    mGos[toInt(eGO::updatePanel)]->SetActive(false);
+    setStage();
+
+    startDayCheck();
+    chkTomorrow = true;
+
+    if (SoundManager* sound = SoundManager::instance()) sound->PlayBGM(BGM::Lobby);
+    refreshSnowImg();
+    if (snow) snow->setIntensities(0.5f, 0.5f, 0, 0);
+
+    flyRewards();
+    if (BaseManager::NeedPatch && AuthManager::instance()) openUpdate(AuthManager::instance()->Version());
+    refreshCost();
+    if (user->RemoveAd()) user->AddMulCoinList(mulCoinChkList::removeAD);
+    if (user->MulCoin3p()) user->AddMulCoinList(mulCoinChkList::mul_1st_3p);
+    if (ICloudSave* cloud = ServiceSlot<ICloudSave>::get()) cloud->SaveDataServer();
+}
+
+void LobbyScene::flyRewards() {
+    UserGameData* user = BaseManager::userGameData.get();
+    auto reward = user->GameReward();
+    if (!reward) return;
+    user->GameReward(std::nullopt);
+    WindowManager* windows = WindowManager::instance();
+    coingenerator* coins = windows ? windows->Win_coinGenerator : nullptr;
+    if (!coins) {
+        // Without the flying icons the display shows the amounts at once.
+        user->followCoin = user->Coin();
+        user->followGem = user->Gem();
+        return;
+    }
+    Vector3 from = mImgs[toInt(eImg::stageImage)]->transform().position();
+    Vector3 coin = mImgs[toInt(eImg::Coin)]->transform().position();
+    Vector3 gem = mImgs[toInt(eImg::Gem)]->transform().position();
+    if ((*reward)[0] > 0) coins->getWealth2Point(from, coin, currency::coin, (*reward)[0], 1, 0);
+    if ((*reward)[1] > 0) coins->getWealth2Point(from, gem, currency::gem, (*reward)[1], 2, 0);
+    if ((*reward)[2] > 0) coins->getWealth2Point(from, coin, currency::ap, (*reward)[2], 3, 0);
+}
+
+void LobbyScene::startDayCheck() {
+    ++dayChecks_;
+    if (AuthManager* auth = AuthManager::instance()) auth->StartCoroutine(auth->checkNextDay(false));
+}
+
+bool LobbyScene::dayCheck(const std::tm& now) {
+    if (now.tm_min % 10 != 0) {
+        chkTomorrow = false;
+        return false;
+    }
+    if (chkTomorrow) return false;
+    chkTomorrow = true;
+    startDayCheck();
+    return true;
+}
+
+void LobbyScene::Update() {
+    if (leaving_) return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    dayCheck(local);
+    const Input& input = Engine::get().input();
+    if (input.GetKeyDown(Key::Escape)) {
+        if (mGos[toInt(eGO::updatePanel)]->activeSelf())
+            closeUpdate();
+        else if (pager && pager->targetIndex != 2)
+            pager->TapClick(2);
+    } else if (input.GetKeyDown(Key::Return) && pager && pager->targetIndex == 2 &&
+               !mGos[toInt(eGO::updatePanel)]->activeSelf()) {
+        PlayGame();
+    }
+}
+
+void LobbyScene::PlayGame() {
+    BaseManager* base = BaseManager::instance();
+    if (leaving_ || !base || base->converting()) return;
+    leaving_ = true;
+    if (BaseManager::userGameData) BaseManager::userGameData->applyLevel();
+    if (SoundManager* sound = SoundManager::instance()) sound->StopBGM();
+    base->convertScene(std::string(EnumHelper::EnumToString(SceneNum::LobbyScene)), SceneNum::GameScene);
+}
+
+void LobbyScene::openUpdate(const std::string& published) {
+    mTxts[toInt(eTmp::upVersion)]->setText(published +
+                                           " 버전이 출시되었습니다.\n업데이트 해도 되고 안해도 되고요.");
+    mGos[toInt(eGO::updatePanel)]->SetActive(true);
+}
+
+void LobbyScene::closeUpdate() {
+    mGos[toInt(eGO::updatePanel)]->SetActive(false);
+}
+
+void LobbyScene::connectDownLoadURL() {
+    Application::OpenURL(Settings::current().storeUrl);
+}
+
+void LobbyScene::refreshCost() {
+    UserGameData* user = BaseManager::userGameData.get();
+    if (!user) return;
+    mTxts[toInt(eTmp::CoinTxt)]->setText(wealthText(user->Coin()));
+    mTxts[toInt(eTmp::GemTxt)]->setText(wealthText(user->Gem()));
+    mTxts[toInt(eTmp::storeWealth)]->setText(
+        fmt::format("코인 {}  ·  보석 {}  ·  AP {}", user->Coin(), user->Gem(), user->Ap()));
+}
+
+void LobbyScene::refreshFollowCost() {
+    UserGameData* user = BaseManager::userGameData.get();
+    if (!user) return;
+    if (user->followCoin > user->Coin()) user->followCoin = user->Coin();
+    if (user->followGem > user->Gem()) user->followGem = user->Gem();
+    mTxts[toInt(eTmp::CoinTxt)]->setText(wealthText(user->followCoin));
+    mTxts[toInt(eTmp::GemTxt)]->setText(wealthText(user->followGem));
+}
+
+void LobbyScene::setStage() {
+    UserGameData* user = BaseManager::userGameData.get();
+    if (!user) return;
+    mTxts[toInt(eTmp::nickName)]->setText(user->NickName());
+    mTxts[toInt(eTmp::RecordTxt)]->setText(recordText(user->SeasonTimeRecord()));
+    mTxts[toInt(eTmp::snowmanRecord)]->setText("최고 기록\n" + recordText(user->AllTimeRecord()));
+}
+
+void LobbyScene::refreshSnowImg() {
+    UserGameData* user = BaseManager::userGameData.get();
+    if (!user) return;
+    const auto& skins = DataManager::SkinSprite();
+    auto it = skins.find(static_cast<SkinKeyList>(user->Skin()));
+    Sprite sprite = it != skins.end() ? it->second : Resources::LoadSprite("sprite/snowmans/snowman");
+    mImgs[toInt(eImg::snowmanImg)]->sprite = sprite;
+    mImgs[toInt(eImg::pageSnowmanImg)]->sprite = sprite;
+}
+
+void LobbyScene::build(Scene&) {
+    GameObject* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->setTag("MainCamera");
+    cameraObject->AddComponent<Camera>()->backgroundColor = kSky;
+    auto* snow = GameObject::Create("snow")->AddComponent<Snowfall>();
+
+    GameObject* canvas = GameObject::Create("LobbyScene");
+    canvas->AddComponent<Canvas>();
+    auto* lobby = canvas->AddComponent<LobbyScene>();
+    lobby->snow = snow;
+
+    // The wealth at the top.
+    panel("topBar", canvas, {kReferenceWidth / 2, kTopBar / 2}, {kReferenceWidth - 40, kTopBar - 40});
+    picture("Coin", canvas, {150, kTopBar / 2}, {130, 130}, "ui/coin");
+    label("CoinTxt", canvas, {470, kTopBar / 2}, {480, 130}, "0", 90, FontFace::RoundBold, kCoinText)
+        ->alignment = TextAnchor::MiddleLeft;
+    picture("Gem", canvas, {800, kTopBar / 2}, {130, 130}, "ui/gem");
+    label("GemTxt", canvas, {1110, kTopBar / 2}, {460, 130}, "0", 90, FontFace::RoundBold, kGemText)
+        ->alignment = TextAnchor::MiddleLeft;
+
+    // The pager: three pages side by side in a horizontal scroll view.
+    GameObject* pagerObject = place("pager", canvas, {kReferenceWidth / 2, kTopBar + kPageHeight / 2},
+                                    {kReferenceWidth, kPageHeight});
+    pagerObject->AddComponent<Image>()->color = Color::hex(0xffffff, 0.0f);
+    pagerObject->AddComponent<RectMask2D>();
+    auto* nest = pagerObject->AddComponent<NestedScrollManager>();
+    auto* view = pagerObject->AddComponent<ScrollRect>();
+    view->horizontal = true;
+    view->vertical = false;
+    view->inertia = false;
+    nest->view = view;
+    lobby->pager = nest;
+    GameObject* content = CreateUiObject("pages", pagerObject);
+    RectTransform& crt = rectOf(*content);
+    crt.setAnchors({0, 0}, {0, 1});
+    crt.setPivot({0, 0.5f});
+    crt.setSizeDelta({kReferenceWidth * NestedScrollManager::SIZE, 0});
+    crt.setAnchoredPosition({0, 0});
+    view->content = &crt;
+    GameObject* barObject = place("pagerBar", canvas, {kReferenceWidth / 2, kTopBar}, {kReferenceWidth, 1});
+    auto* bar = barObject->AddComponent<Scrollbar>();
+    view->setHorizontalScrollbar(bar);
+    nest->scrollbar = bar;
+
+    auto page = [&](const std::string& name, int index, const std::string& title) {
+        GameObject* p = place(name, content, {kReferenceWidth * (index + 0.5f), kPageHeight / 2},
+                              {kReferenceWidth, kPageHeight});
+        p->AddComponent<Image>()->color = Color::hex(0xffffff, 0.0f);
+        label("title", p, {kReferenceWidth / 2, 150}, {1200, 180}, title, 110);
+        return p;
+    };
+
+    // Store: what the player holds; the products come with the store itself.
+    GameObject* store = page("Store", 0, "상점");
+    Text* wealth = label("storeWealth", store, {0, 0}, {1240, 180}, "", 72);
+    Text* storeNote = label("storeNote", store, {0, 0}, {1240, 180},
+                            "모은 코인과 보석은 다음 판에도 그대로예요", 56, FontFace::Gothic);
+    nest->scrolls[0] = pageList(store, nest, view, {wealth, storeNote});
+
+    // Snowman: the equipped skin and the records.
+    GameObject* snowman = page("Snowman", 1, "눈사람");
+    picture("pageSnowmanImg", snowman, {kReferenceWidth / 2, 700}, {600, 600}, "sprite/snowmans/snowman");
+    label("snowmanRecord", snowman, {kReferenceWidth / 2, 1250}, {1240, 260}, "", 72);
+
+    // The lobby page.
+    GameObject* main = page("Lobby", 2, "");
+    label("nickName", main, {kReferenceWidth / 2, 150}, {1240, 160}, "", 90);
+    label("RecordTxt", main, {kReferenceWidth / 2, 300}, {1240, 140}, "", 72, FontFace::Gothic);
+    picture("stageImage", main, {kReferenceWidth / 2, 950}, {1100, 1000}, "ui/lobby/game_logo")->color =
+        Color::hex(0xffffff, 0.0f);
+    picture("snowmanImg", main, {kReferenceWidth / 2, 950}, {700, 700}, "sprite/snowmans/snowman");
+
+    GameObject* radar = place("radar", main, {1180, 1560}, {300, 300});
+    auto* radarFace = radar->AddComponent<Image>();
+    radarFace->sprite = Resources::LoadSprite("ui/lobby/radar");
+    radarFace->preserveAspect = true;
+    Image* beam = picture("raderlazer", radar, {150, 150}, {300, 300}, "ui/lobby/radar_beam");
+    beam->raycastTarget = false;
+    Image* adMark = picture("adImg", radar, {270, 30}, {100, 100}, "sprite/hud/ad");
+    adMark->raycastTarget = false;
+    auto* comp = main->AddComponent<lobbyComp>();
+    comp->raderField = radarFace;
+    comp->raderlazer = &beam->gameObject();
+    comp->adImg = &adMark->gameObject();
+    Text* radarText = label("raderTxt", main, {1180, 1900}, {460, 340}, "", 70);
+    radarText->fontSize = 70;
+    comp->raderTxt = radarText;
+    radar->AddComponent<Button>()->onClick.AddListener([comp] { comp->getRader(); });
+    lobby->lobbyCmp = comp;
+
+    button("startBtn", main, {560, 1750}, {760, 300}, "게임 시작", 110, [lobby] { lobby->PlayGame(); });
+
+    // The tabs.
+    panel("tabBar", canvas, {kReferenceWidth / 2, kReferenceHeight - kTabBar / 2},
+          {kReferenceWidth, kTabBar});
+    const char* tabNames[] = {"상점", "눈사람", "로비"};
+    const float tabCenters[] = {260, 720, 1180};
+    for (int i = 0; i < NestedScrollManager::SIZE; ++i) {
+        Button* tab = button(std::string("tab") + std::to_string(i), canvas,
+                             {tabCenters[i], kReferenceHeight - kTabBar / 2 - 20}, {360, 220}, tabNames[i],
+                             110, [nest, i] { nest->TapClick(i); });
+        nest->btns[i] = &rectOf(tab->gameObject());
+        nest->btnTxts[i] = tab->gameObject().transform().children()[0]->gameObject().GetComponent<Text>();
+    }
+    GameObject* sliderObject =
+        place("tapSlider", canvas, {kReferenceWidth / 2, kReferenceHeight - 30}, {kReferenceWidth - 480, 24});
+    auto* slider = sliderObject->AddComponent<Slider>();
+    slider->setInteractable(false);
+    GameObject* area = CreateUiObject("handleArea", sliderObject);
+    rectOf(*area).stretch();
+    GameObject* handle = CreateUiObject("handle", area);
+    RectTransform& hrt = rectOf(*handle);
+    hrt.setSize({240, 24});
+    auto* handleImg = handle->AddComponent<Image>();
+    handleImg->sprite = Resources::LoadSprite("ui/lobby/tab_bar");
+    handleImg->type = Image::Type::Sliced;
+    handleImg->raycastTarget = false;
+    slider->handleRect = &hrt;
+    nest->tapSlider = slider;
+
+    // The optional update notice.
+    GameObject* update = CreateUiObject("updatePanel", canvas);
+    rectOf(*update).stretch();
+    update->AddComponent<Image>()->color = Color::hex(0x2b3a55, 0.6f);
+    panel("box", update, {kReferenceWidth / 2, kReferenceHeight / 2}, {1200, 900});
+    label("updateTitle", update, {kReferenceWidth / 2, 1150}, {1100, 160}, "업데이트", 100);
+    label("upVersion", update, {kReferenceWidth / 2, 1420}, {1100, 300}, "", 60, FontFace::Gothic);
+    button("updateBtn", update, {470, 1720}, {440, 190}, "업데이트", 72,
+           [lobby] { lobby->connectDownLoadURL(); });
+    button("closeBtn", update, {970, 1720}, {440, 190}, "닫기", 72, [lobby] { lobby->closeUpdate(); });
+}
+
+} // namespace pellora
