@@ -96,6 +96,7 @@ ApiServer::ApiServer(Store& store, Settings settings, MicrosClock clock)
     addAuthRoutes();
     addGameRoutes();
     addMailRoutes();
+    addStoreRoutes();
     addRecordRoutes();
     addAdminRoutes();
     addReplayRoutes();

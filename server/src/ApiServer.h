@@ -95,6 +95,9 @@ private:
     void addAuthRoutes();
     void addGameRoutes();
     void addMailRoutes();
+    void addStoreRoutes();
+    // The gift a self-sent mailbox entry may hold: from a verified receipt or an ad reward.
+    std::int64_t sendVerifiedGift(ApiCall& call, NewPost& post);
     void addRecordRoutes();
     void addAdminRoutes();
     void addReplayRoutes();

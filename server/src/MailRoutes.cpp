@@ -2,8 +2,15 @@
 // the entry id as text, "expire_sec" the seconds left); use-one and use-many hand each entry out
 // at most once, and use-many is all or nothing so the game never adds up an entry it was not
 // granted.
+//
+// A player's gift to their own mailbox is where the game's purchases arrive, so it is trusted only
+// as far as the server can check it: it must bring a receipt of a completed purchase (its amounts
+// then come from the server's catalog, once per receipt) or an ad reward the server issued (the
+// free gems, once per reward). Anything else is refused. The operator's gifts (AdminRoutes) are
+// not self-sent and are not checked here.
 #include "ApiServer.h"
 #include "Limits.h"
+#include "StoreCatalog.h"
 #include "Validation.h"
 
 #include <set>
@@ -42,7 +49,90 @@ std::int64_t entryId(const nlohmann::json& v) {
     }
 }
 
+// The key and title fields of a gift message "key/title/coin/gem/ap".
+std::pair<std::string, std::string> keyAndTitle(const std::string& message) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t slash; (slash = message.find('/', start)) != std::string::npos; start = slash + 1)
+        fields.push_back(message.substr(start, slash - start));
+    fields.push_back(message.substr(start));
+    if (fields.size() != 5)
+        badRequest("invalid_request", "\"message\" must have the five fields key/title/coin/gem/ap");
+    return {fields[0], fields[1]};
+}
+
+std::string giftMessage(const std::string& message, std::int64_t coin, std::int64_t gem, std::int64_t ap) {
+    auto [key, title] = keyAndTitle(message);
+    return key + "/" + title + "/" + std::to_string(coin) + "/" + std::to_string(gem) + "/" +
+           std::to_string(ap);
+}
+
+[[noreturn]] void refuseClaim(ClaimStatus status, const std::string& what) {
+    switch (status) {
+    case ClaimStatus::Used:
+        throw ApiError(409, what + "_used", "this " + what + " has already been used");
+    case ClaimStatus::Expired:
+        throw ApiError(410, what + "_expired", "this " + what + " has expired");
+    default:
+        throw ApiError(403, what + "_invalid", "the server issued no such " + what);
+    }
+}
+
 } // namespace
+
+std::int64_t ApiServer::sendVerifiedGift(ApiCall& call, NewPost& post) {
+    const auto& o = call.object();
+    const bool hasReceipt = o.contains("receipt");
+    const bool hasReward = o.contains("ad_reward");
+    if (hasReceipt && hasReward)
+        badRequest("invalid_request", "a gift brings a receipt or an ad reward, not both");
+    if (!hasReceipt && !hasReward)
+        throw ApiError(403, "gift_unverified",
+                       "a gift to one's own mailbox needs a purchase receipt or an ad reward");
+
+    if (hasReward) {
+        const std::string reward = call.text("ad_reward", 64);
+        const Product& gems = adGemProduct();
+        post.itemCode = std::string(gems.itemCode);
+        post.itemCount = gems.itemCount;
+        post.message = giftMessage(post.message, 0, gems.gem, 0);
+        auto out = store_.claimAdReward(reward, call.uid, post, call.now(), settings_.adRewardTtlSec);
+        if (out.status != ClaimStatus::Ok) refuseClaim(out.status, "ad_reward");
+        return out.postId;
+    }
+
+    const std::string text = call.text("receipt", 2048);
+    auto receipt = verifyReceipt(text, settings_.storeKey);
+    const Product* product = receipt ? findProduct(receipt->product) : nullptr;
+    if (!product) throw ApiError(403, "receipt_invalid", "the receipt does not verify");
+    if (receipt->uid != call.uid)
+        throw ApiError(403, "receipt_not_yours", "the receipt is another account's");
+    if (product->itemCode.empty())
+        throw ApiError(409, "product_has_no_gift", "\"" + receipt->product + "\" grants nothing by mail");
+
+    // The extra amounts of a pack whose permanent part was owned before: remove-ads is bought only
+    // from the store, so the server knows it; the skin is bought with the game's own currencies, so
+    // the player states it, which the one-purchase-per-account rule bounds to one pack.
+    bool owned = false;
+    if (product->key == "startpack")
+        owned = store_.hasOrder(call.uid, std::string(kRemoveAdsProduct));
+    else if (product->addCoin || product->addGem || product->addAp)
+        owned = o.contains("permanent_owned") && o.at("permanent_owned").is_boolean() &&
+                o.at("permanent_owned").get<bool>();
+    std::int64_t coin = product->coin + (owned ? product->addCoin : 0);
+    const std::int64_t gem = product->gem + (owned ? product->addGem : 0);
+    const std::int64_t ap = product->ap + (owned ? product->addAp : 0);
+    if (product->coinBonus && store_.hasOrder(call.uid, std::string(kCoinBonusProduct)))
+        coin = withCoinBonus(coin);
+    post.itemCode = std::string(product->itemCode);
+    post.itemCount = product->itemCount;
+    post.message = giftMessage(post.message, coin, gem, ap);
+    auto out = store_.claimOrder(receipt->order, call.uid, receipt->product, post, call.now());
+    if (out.status == ClaimStatus::NotFound)
+        throw ApiError(403, "receipt_invalid", "the receipt does not verify");
+    if (out.status != ClaimStatus::Ok) refuseClaim(out.status, "receipt");
+    return out.postId;
+}
 
 NewPost readNewPost(ApiCall& call) {
     NewPost post;
@@ -65,12 +155,16 @@ void ApiServer::addMailRoutes() {
         return nlohmann::json{{"item", std::move(items)}};
     });
 
-    // Send to one's own mailbox (the store's purchases arrive this way).
+    // Send to one's own mailbox (the store's purchases and the free gems arrive this way).
     route("POST", "/v1/mailbox", Caller::Player, [this](ApiCall& call) {
         NewPost post = readNewPost(call);
-        std::int64_t id = store_.sendPost(call.uid, post, call.now());
+        std::int64_t id = sendVerifiedGift(call, post);
         call.status = 201;
-        return nlohmann::json{{"uid", std::to_string(id)}, {"expire_sec", post.expiresAt - call.now()}};
+        return nlohmann::json{{"uid", std::to_string(id)},
+                              {"expire_sec", post.expiresAt - call.now()},
+                              {"item_code", post.itemCode},
+                              {"item_count", post.itemCount},
+                              {"message", post.message}};
     });
 
     route("POST", R"(/v1/mailbox/([0-9]{1,18})/use)", Caller::Player, [this](ApiCall& call) {

@@ -114,6 +114,27 @@ CREATE INDEX accounts_by_created ON accounts(created_at);
 CREATE INDEX accounts_by_access ON accounts(last_access);
 CREATE INDEX coupon_redemptions_by_uid ON coupon_redemptions(uid, redeemed_at);
 )",
+        // 3: verified grants. An order is one completed store purchase; its gift is claimed once.
+        // once_key is "<uid>/<product>" for the products an account buys only once (NULL otherwise),
+        // so a second order of one of them cannot be recorded.
+        R"(
+CREATE TABLE store_orders (
+    order_id TEXT PRIMARY KEY,
+    uid TEXT NOT NULL REFERENCES accounts(uid),
+    product TEXT NOT NULL,
+    once_key TEXT UNIQUE,
+    created_at BIGINT NOT NULL,
+    claimed_at BIGINT
+);
+CREATE INDEX store_orders_by_uid ON store_orders(uid, product);
+CREATE TABLE ad_rewards (
+    id TEXT PRIMARY KEY,
+    uid TEXT NOT NULL REFERENCES accounts(uid),
+    issued_at BIGINT NOT NULL,
+    claimed_at BIGINT
+);
+CREATE INDEX ad_rewards_by_uid ON ad_rewards(uid, issued_at);
+)",
     };
     return list;
 }

@@ -42,6 +42,11 @@ std::optional<std::string> readFile(const std::string& path, Settings& out) {
         if (j.contains("signin_burst")) out.signinBurst = j["signin_burst"].get<int>();
         if (j.contains("writes_per_sec")) out.writesPerSec = j["writes_per_sec"].get<double>();
         if (j.contains("writes_burst")) out.writesBurst = j["writes_burst"].get<int>();
+        if (j.contains("store_key")) out.storeKey = j["store_key"].get<std::string>();
+        if (j.contains("sandbox_store")) out.sandboxStore = j["sandbox_store"].get<bool>();
+        if (j.contains("ad_gem_cooldown_sec"))
+            out.adGemCooldownSec = j["ad_gem_cooldown_sec"].get<std::int64_t>();
+        if (j.contains("ad_reward_ttl_sec")) out.adRewardTtlSec = j["ad_reward_ttl_sec"].get<std::int64_t>();
         if (j.contains("access_log")) out.accessLog = j["access_log"].get<std::string>();
     } catch (const nlohmann::json::exception& e) {
         return "settings file " + path + ": " + e.what();
@@ -72,6 +77,7 @@ std::optional<std::string> loadSettings(const std::vector<std::string>& args, Se
     if (auto v = env("PELLORA_DB")) out.db = v;
     if (auto v = env("PELLORA_ADMIN_KEY")) out.adminKey = v;
     if (auto v = env("PELLORA_ADMIN_SERVER")) out.adminServer = v;
+    if (auto v = env("PELLORA_STORE_KEY")) out.storeKey = v;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -109,12 +115,20 @@ std::optional<std::string> loadSettings(const std::vector<std::string>& args, Se
         } else if (a == "--admin-key") {
             return "the admin key is read from PELLORA_ADMIN_KEY or the settings file, not from the command "
                    "line";
+        } else if (a == "--store-key") {
+            return "the store key is read from PELLORA_STORE_KEY or the settings file, not from the command "
+                   "line";
         } else {
             rest.push_back(a);
         }
     }
     if (!out.adminKey.empty() && out.adminKey.size() < kAdminKeyMinBytes)
         return "the admin key must have at least " + std::to_string(kAdminKeyMinBytes) + " characters";
+    if (!out.storeKey.empty() && out.storeKey.size() < kStoreKeyMinBytes)
+        return "the store key must have at least " + std::to_string(kStoreKeyMinBytes) + " characters";
+    if (out.sandboxStore && out.storeKey.empty()) return "sandbox_store needs a store key";
+    if (out.adGemCooldownSec < 0 || out.adRewardTtlSec < 1)
+        return "ad_gem_cooldown_sec must not be negative and ad_reward_ttl_sec must be at least 1";
     if (out.sqliteSync != "FULL" && out.sqliteSync != "NORMAL" && out.sqliteSync != "EXTRA")
         return "sqlite_sync must be FULL, NORMAL or EXTRA";
     if (out.kdfIterations < 1000) return "kdf_iterations must be at least 1000";

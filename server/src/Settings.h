@@ -43,6 +43,15 @@ struct Settings {
     double writesPerSec = 50; // per account: PUT and POST calls of a signed-in player
     int writesBurst = 200;
 
+    // The store. store_key signs and checks purchase receipts; it has no default and, like the admin
+    // key, comes only from PELLORA_STORE_KEY or the settings file. Without it no self-sent currency
+    // gift can be verified, so all of them are refused. The sandbox store completes purchases
+    // without payment (local play and tests) and must stay off where real money is taken.
+    std::string storeKey;
+    bool sandboxStore = false;
+    std::int64_t adGemCooldownSec = 30 * 60; // between two ad rewards of one account
+    std::int64_t adRewardTtlSec = 10 * 60;   // an issued ad reward must be claimed within this
+
     std::string accessLog; // file to append one line per request to; "-" is standard output
 };
 
@@ -53,5 +62,6 @@ std::optional<std::string> loadSettings(const std::vector<std::string>& args, Se
                                         std::vector<std::string>& rest);
 
 inline constexpr std::size_t kAdminKeyMinBytes = 16;
+inline constexpr std::size_t kStoreKeyMinBytes = 32;
 
 } // namespace pellora::server

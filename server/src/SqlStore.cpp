@@ -402,6 +402,88 @@ UseOutcome SqlStore::usePosts(const std::string& uid, const std::vector<std::int
     });
 }
 
+// ---- Verified grants ---------------------------------------------------------------------------
+
+namespace {
+
+std::int64_t insertPost(SqlConnection& conn, const std::string& uid, const NewPost& post, std::int64_t now) {
+    auto r =
+        conn.run("INSERT INTO posts (uid, item_code, item_count, message, created_at, expires_at) "
+                 "VALUES (?, ?, CAST(? AS BIGINT), ?, CAST(? AS BIGINT), CAST(? AS BIGINT)) RETURNING id",
+                 {uid, post.itemCode, post.itemCount, post.message, now, post.expiresAt});
+    return r.integer(0, 0);
+}
+
+} // namespace
+
+bool SqlStore::addOrder(const StoreOrder& o) {
+    return transact(true, [&](Tx& tx) {
+        SqlValue onceKey = o.oneTime ? SqlValue(o.uid + "/" + o.product) : SqlValue();
+        auto r = tx.conn.run("INSERT INTO store_orders (order_id, uid, product, once_key, created_at) "
+                             "SELECT ?, uid, ?, ?, CAST(? AS BIGINT) FROM accounts WHERE uid = ? "
+                             "ON CONFLICT DO NOTHING",
+                             {o.orderId, o.product, onceKey, o.createdAt, o.uid});
+        return r.changed == 1;
+    });
+}
+
+bool SqlStore::hasOrder(const std::string& uid, const std::string& product) {
+    return transact(false, [&](Tx& tx) {
+        return !tx.conn
+                    .run("SELECT 1 FROM store_orders WHERE uid = ? AND product = ? LIMIT 1", {uid, product})
+                    .empty();
+    });
+}
+
+ClaimOutcome SqlStore::claimOrder(const std::string& orderId, const std::string& uid,
+                                  const std::string& product, const NewPost& gift, std::int64_t now) {
+    return transact(true, [&](Tx& tx) {
+        auto r = tx.conn.run("UPDATE store_orders SET claimed_at = ? WHERE order_id = ? AND uid = ? AND "
+                             "product = ? AND claimed_at IS NULL RETURNING order_id",
+                             {now, orderId, uid, product});
+        if (r.empty()) {
+            auto why =
+                tx.conn.run("SELECT 1 FROM store_orders WHERE order_id = ? AND uid = ? AND product = ?",
+                            {orderId, uid, product});
+            return ClaimOutcome{why.empty() ? ClaimStatus::NotFound : ClaimStatus::Used, 0};
+        }
+        return ClaimOutcome{ClaimStatus::Ok, insertPost(tx.conn, uid, gift, now)};
+    });
+}
+
+AdRewardOutcome SqlStore::issueAdReward(const std::string& uid, const std::string& id, std::int64_t now,
+                                        std::int64_t cooldownSec) {
+    return transact(true, [&](Tx& tx) {
+        // Locking the account's row makes racing requests of one account take turns here.
+        if (tx.conn.run(std::string("SELECT uid FROM accounts WHERE uid = ?") + tx.forUpdate(), {uid})
+                .empty())
+            return AdRewardOutcome{false, cooldownSec};
+        auto last = tx.conn.run("SELECT MAX(issued_at) FROM ad_rewards WHERE uid = ?", {uid});
+        if (!last.isNull(0, 0) && now - last.integer(0, 0) < cooldownSec)
+            return AdRewardOutcome{false, last.integer(0, 0) + cooldownSec - now};
+        tx.conn.run("INSERT INTO ad_rewards (id, uid, issued_at) VALUES (?, ?, ?)", {id, uid, now});
+        return AdRewardOutcome{true, 0};
+    });
+}
+
+ClaimOutcome SqlStore::claimAdReward(const std::string& id, const std::string& uid, const NewPost& gift,
+                                     std::int64_t now, std::int64_t ttlSec) {
+    return transact(true, [&](Tx& tx) {
+        auto r =
+            tx.conn.run("UPDATE ad_rewards SET claimed_at = ? WHERE id = ? AND uid = ? AND claimed_at IS "
+                        "NULL AND issued_at > ? RETURNING id",
+                        {now, id, uid, now - ttlSec});
+        if (r.empty()) {
+            auto why = tx.conn.run("SELECT claimed_at FROM ad_rewards WHERE id = ? AND uid = ?", {id, uid});
+            ClaimStatus status = why.empty()        ? ClaimStatus::NotFound
+                                 : why.isNull(0, 0) ? ClaimStatus::Expired
+                                                    : ClaimStatus::Used;
+            return ClaimOutcome{status, 0};
+        }
+        return ClaimOutcome{ClaimStatus::Ok, insertPost(tx.conn, uid, gift, now)};
+    });
+}
+
 // ---- Coupons ------------------------------------------------------------------------------------
 
 bool SqlStore::createCoupon(const Coupon& c, std::int64_t now) {

@@ -63,6 +63,14 @@ public:
     UseOutcome usePosts(const std::string& uid, const std::vector<std::int64_t>& ids,
                         std::int64_t now) override;
 
+    bool addOrder(const StoreOrder& order) override;
+    bool hasOrder(const std::string& uid, const std::string& product) override;
+    ClaimOutcome claimOrder(const std::string& orderId, const std::string& uid, const std::string& product,
+                            const NewPost& gift, std::int64_t now) override;
+    AdRewardOutcome issueAdReward(const std::string& uid, const std::string& id, std::int64_t now,
+                                  std::int64_t cooldownSec) override;
+    ClaimOutcome claimAdReward(const std::string& id, const std::string& uid, const NewPost& gift,
+                               std::int64_t now, std::int64_t ttlSec) override;
     bool createCoupon(const Coupon& coupon, std::int64_t now) override;
     std::vector<Coupon> listCoupons() override;
     RedeemOutcome redeemCoupon(const std::string& uid, const std::string& code, std::int64_t now) override;

@@ -93,6 +93,27 @@ struct RedeemOutcome {
     std::int64_t itemCount = 0;
 };
 
+// A completed purchase of the store (see StoreCatalog.h).
+struct StoreOrder {
+    std::string orderId;
+    std::string uid;
+    std::string product;
+    bool oneTime = false;
+    std::int64_t createdAt = 0;
+};
+
+// How claiming an order's or an ad reward's gift went.
+enum class ClaimStatus { Ok, NotFound, Used, Expired };
+struct ClaimOutcome {
+    ClaimStatus status = ClaimStatus::Ok;
+    std::int64_t postId = 0; // the gift's mailbox entry when Ok
+};
+
+struct AdRewardOutcome {
+    bool issued = false;
+    std::int64_t waitSec = 0; // when not issued: seconds until the cool-down is over
+};
+
 struct Notice {
     std::int64_t id = 0;
     std::string title;
@@ -188,6 +209,20 @@ public:
     // All or nothing: when one entry cannot be used, none is.
     virtual UseOutcome usePosts(const std::string& uid, const std::vector<std::int64_t>& ids,
                                 std::int64_t now) = 0;
+
+    // Verified grants. addOrder is false (and nothing written) when the order id exists or the
+    // order is of a one-time product the account already bought.
+    virtual bool addOrder(const StoreOrder& order) = 0;
+    virtual bool hasOrder(const std::string& uid, const std::string& product) = 0;
+    // Marks the account's order claimed and sends its gift in one transaction, once per order.
+    virtual ClaimOutcome claimOrder(const std::string& orderId, const std::string& uid,
+                                    const std::string& product, const NewPost& gift, std::int64_t now) = 0;
+    // Issues reward `id` unless the account's last reward was issued under `cooldownSec` ago.
+    virtual AdRewardOutcome issueAdReward(const std::string& uid, const std::string& id, std::int64_t now,
+                                          std::int64_t cooldownSec) = 0;
+    // Claims a reward issued to the account at most `ttlSec` ago and sends its gift, once per reward.
+    virtual ClaimOutcome claimAdReward(const std::string& id, const std::string& uid, const NewPost& gift,
+                                       std::int64_t now, std::int64_t ttlSec) = 0;
 
     // Coupons.
     virtual bool createCoupon(const Coupon& coupon, std::int64_t now) = 0;

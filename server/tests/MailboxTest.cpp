@@ -15,14 +15,18 @@ protected:
         if (IsSkipped()) return;
         me = player("device-aaaa-0001", "me");
     }
+    // An operator gift to `me` (self-sent gifts need a receipt: see PurchaseTest); its entry id.
     std::string send(const std::string& item, std::int64_t count, const std::string& message,
                      std::int64_t expireSec = 7 * 24 * 3600) {
-        Reply r = call(
-            "POST", "/v1/mailbox",
-            {{"item_code", item}, {"item_count", count}, {"message", message}, {"expire_sec", expireSec}},
-            me.token);
-        EXPECT_EQ(r.status, 201) << r.body.dump();
-        return r.body.value("uid", "");
+        Reply r = admin("POST", "/v1/admin/gifts",
+                        {{"to", me.uid},
+                         {"item_code", item},
+                         {"item_count", count},
+                         {"message", message},
+                         {"expire_sec", expireSec}});
+        EXPECT_EQ(r.status, 200) << r.body.dump();
+        auto items = list();
+        return items.empty() ? "" : items.back().value("uid", "");
     }
     nlohmann::json list() const { return get("/v1/mailbox", me.token).body["item"]; }
     Reply use(const std::string& id) const {

@@ -26,11 +26,10 @@ protected:
         char pattern[] = "/tmp/pellora-multi-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir_ = pattern;
-        std::ofstream(dir_ + "/settings.json") << nlohmann::json{{"kdf_iterations", 1000},
-                                                                 {"admin_key", kAdminKey},
-                                                                 {"signin_per_sec", 0},
-                                                                 {"writes_per_sec", 0},
-                                                                 {"pool_size", 8}};
+        std::ofstream(dir_ + "/settings.json")
+            << nlohmann::json{{"kdf_iterations", 1000}, {"admin_key", kAdminKey}, {"store_key", kStoreKey},
+                              {"sandbox_store", true},  {"signin_per_sec", 0},    {"writes_per_sec", 0},
+                              {"pool_size", 8}};
         std::string db = PgCluster::instance().freshDatabase();
         for (int i = 0; i < 2; ++i) {
             servers_.push_back(std::make_unique<ServerProcess>(
@@ -70,8 +69,7 @@ protected:
 
 TEST_F(MultiInstanceTest, RacingUsesOfOneEntryOverTwoServersGrantItOnce) {
     Player me = signIn(0, "device-multi-0001");
-    Reply sent = request(port(1), "POST", "/v1/mailbox",
-                         R"({"item_code": "gem", "item_count": 300, "message": "k/gems/0/300/0"})", me.token);
+    Reply sent = buyAndSend(port(1), me, "m_gem", "k/gems/0/330/0");
     ASSERT_EQ(sent.status, 201) << sent.body.dump();
     const std::string id = sent.body["uid"];
     std::atomic<int> granted{0};

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <thread>
 
@@ -20,6 +21,7 @@ namespace pellora::server::test {
 namespace {
 
 const std::vector<std::string> kServerArgs = {"--threads", "32", "--pool", "8"};
+const std::string kServerSettings = R"({"store_key": ")" + kStoreKey + R"(", "sandbox_store": true})";
 
 struct Worker {
     Player player;
@@ -56,7 +58,10 @@ Player signInAt(int port, const std::string& device) {
 
 TEST_P(RestartTest, KilledServerKeepsAcknowledgedWritesAndGrantsNothingTwice) {
     setenv("PELLORA_ADMIN_KEY", kAdminKey.c_str(), 1);
-    auto server = std::make_unique<ServerProcess>(db_, kServerArgs);
+    std::ofstream(dir_ + "/settings.json") << kServerSettings;
+    std::vector<std::string> args = kServerArgs;
+    args.insert(args.end(), {"--settings", dir_ + "/settings.json"});
+    auto server = std::make_unique<ServerProcess>(db_, args);
     ASSERT_GT(server->port(), 0);
     int port = server->port();
     ASSERT_EQ(request(port, "POST", "/v1/admin/coupons",
@@ -84,9 +89,7 @@ TEST_P(RestartTest, KilledServerKeepsAcknowledgedWritesAndGrantsNothingTwice) {
                     200)
                     return;
                 w.lastAckedCounter = n;
-                Reply sent =
-                    request(port, "POST", "/v1/mailbox",
-                            R"({"item_code":"gem","item_count":1,"message":"K/r/0/1/0"})", w.player.token);
+                Reply sent = buyAndSend(port, w.player, "s_gem", "K/r/0/60/0");
                 if (sent.status != 201) return;
                 std::string id = sent.body["uid"];
                 w.ackedSent.push_back(id);
@@ -107,7 +110,7 @@ TEST_P(RestartTest, KilledServerKeepsAcknowledgedWritesAndGrantsNothingTwice) {
     for (auto& t : threads)
         t.join();
 
-    server = std::make_unique<ServerProcess>(db_, kServerArgs);
+    server = std::make_unique<ServerProcess>(db_, args);
     ASSERT_GT(server->port(), 0);
     port = server->port();
     std::int64_t acknowledged = 0;

@@ -37,6 +37,15 @@ Reply request(int port, const std::string& method, const std::string& path, cons
     return r;
 }
 
+Reply buyAndSend(int port, const Player& buyer, const std::string& product, const std::string& message) {
+    Reply bought = request(port, "POST", "/v1/store/sandbox/purchases",
+                           nlohmann::json{{"product", product}}.dump(), buyer.token);
+    if (bought.status != 201) return Reply{-2, bought.body};
+    nlohmann::json gift{
+        {"item_code", "gem"}, {"item_count", 0}, {"message", message}, {"receipt", bought.body["receipt"]}};
+    return request(port, "POST", "/v1/mailbox", gift.dump(), buyer.token);
+}
+
 std::string freshDatabaseFor([[maybe_unused]] const std::string& storage, const std::string& tempDir) {
 #if PELLORA_POSTGRES
     if (storage == "postgresql") return PgCluster::instance().freshDatabase();
@@ -69,6 +78,8 @@ void ServerTest::SetUp() {
     tempDir_ = pattern;
     settings_.db = freshDatabaseFor(GetParam(), tempDir_);
     settings_.adminKey = kAdminKey;
+    settings_.storeKey = kStoreKey;
+    settings_.sandboxStore = true;
     settings_.kdfIterations = 1000; // the slow hash is a setting; tests need not pay for it
     settings_.threads = 32;
     settings_.poolSize = 8;

@@ -22,6 +22,7 @@
 namespace pellora::server::test {
 
 inline const std::string kAdminKey = "test-admin-key-0123456789abcdef";
+inline const std::string kStoreKey = "test-store-key-0123456789abcdef-0123456789";
 
 struct Reply {
     int status = 0;
@@ -39,6 +40,12 @@ struct Player {
 // X-Admin-Key. `rawBody` is sent as it is (for malformed-JSON cases).
 Reply request(int port, const std::string& method, const std::string& path, const std::string& rawBody,
               const std::string& token = "", const std::string& adminKey = "");
+
+// Buys `product` from the sandbox store and sends its gift to the buyer's own mailbox with the
+// receipt; the reply of the mailbox call (its "uid" is the new entry). Empty reply status -2 when
+// the purchase itself was refused.
+Reply buyAndSend(int port, const Player& buyer, const std::string& product,
+                 const std::string& message = "K/gift/0/0/0");
 
 // "sqlite" or "postgresql": a database URL or file for one test.
 std::string freshDatabaseFor(const std::string& storage, const std::string& tempDir);

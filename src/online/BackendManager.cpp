@@ -1,5 +1,7 @@
 #include "online/BackendManager.h"
 
+#include <memory>
+
 #include "foundation/BaseManager.h"
 #include "foundation/EnumHelper.h"
 #include "foundation/PlayTimeManager.h"
@@ -9,6 +11,7 @@
 #include "platform/Settings.h"
 
 #include <charconv>
+#include <memory>
 
 namespace pellora {
 
@@ -169,13 +172,40 @@ void BackendManager::getPostboxList(Reply cb) {
          });
 }
 
-void BackendManager::PostboxItemSend(backendPost post, int amount, const std::string& msg) {
+void BackendManager::PostboxItemSend(backendPost post, int amount, const std::string& msg,
+                                     const nlohmann::json& proof) {
     nlohmann::json body{{"item_code", std::string(EnumHelper::EnumToString(post))},
                         {"item_count", amount},
                         {"message", msg},
                         {"expire_sec", postExpireSec}};
+    if (proof.is_object()) body.update(proof);
     send("POST", "/v1/mailbox", body, "PostboxItemSend : Fail", {},
          [](const ApiReply&) { Log::info("PostboxItemSend : Success"); });
+}
+
+void BackendManager::sandboxPurchase(const std::string& product,
+                                     std::function<void(std::optional<std::string>)> cb) {
+    auto answer = std::make_shared<std::function<void(std::optional<std::string>)>>(std::move(cb));
+    send(
+        "POST", "/v1/store/sandbox/purchases", {{"product", product}}, "sandboxPurchase : Fail", {"receipt"},
+        [answer](const ApiReply& r) {
+            if (*answer && r.body["receipt"].is_string()) (*answer)(r.body["receipt"].get<std::string>());
+        },
+        [answer] {
+            if (*answer) (*answer)(std::nullopt);
+        });
+}
+
+void BackendManager::requestAdReward(std::function<void(std::optional<std::string>)> cb) {
+    auto answer = std::make_shared<std::function<void(std::optional<std::string>)>>(std::move(cb));
+    send(
+        "POST", "/v1/ads/rewards", nlohmann::json::object(), "requestAdReward : Fail", {"reward"},
+        [answer](const ApiReply& r) {
+            if (*answer && r.body["reward"].is_string()) (*answer)(r.body["reward"].get<std::string>());
+        },
+        [answer] {
+            if (*answer) (*answer)(std::nullopt);
+        });
 }
 
 void BackendManager::PostboxItemUse(const std::string& id, Reply cb) {

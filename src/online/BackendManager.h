@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,14 @@ public:
     void getPreSeasonRankingPersonal(Reply cb);
 
     void getPostboxList(Reply cb);
-    void PostboxItemSend(backendPost post, int amount, const std::string& msg);
+    // `proof` holds what the server checks a self-sent gift by ({"receipt": ...} of a purchase, with
+    // "permanent_owned" for a pack, or {"ad_reward": ...}); its members join the request.
+    void PostboxItemSend(backendPost post, int amount, const std::string& msg,
+                         const nlohmann::json& proof = nlohmann::json::object());
+    // The sandbox store's order of `product`: `cb` with its receipt, or nothing when refused.
+    void sandboxPurchase(const std::string& product, std::function<void(std::optional<std::string>)> cb);
+    // A reward for a watched ad: `cb` with its id, or nothing inside the server's cool-down.
+    void requestAdReward(std::function<void(std::optional<std::string>)> cb);
     void PostboxItemUse(const std::string& id, Reply cb);
     void PostboxMultiItemUse(const std::vector<std::string>& ids, Reply cb);
     void Coupon(const std::string& code, Reply cb);

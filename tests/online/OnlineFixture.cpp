@@ -34,6 +34,8 @@ ServerProcess::ServerProcess(fs::path folder) : folder_(std::move(folder)) {
     std::ofstream(folder_ / "server.json") << nlohmann::json{
         {"kdf_iterations", 1000},
         {"admin_key", kAdminKey},
+        {"store_key", "online-test-store-key-0123456789abcdef"},
+        {"sandbox_store", true},
         {"threads", 16},
         {"pool_size", 4}}.dump();
 }

@@ -24,6 +24,9 @@
 #include "lobby/LobbyScene.h"
 #include "lobby/LogoScene.h"
 #include "lobby/NestedScrollManager.h"
+#include "lobby/skillTreeComp.h"
+#include "lobby/snowmanComp.h"
+#include "lobby/storeComp.h"
 #include "platform/Backend.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -36,6 +39,7 @@
 #include "platform/particles/Snowfall.h"
 #include "platform/skeleton/RigLibrary.h"
 #include "platform/skeleton/SkeletonAnimation.h"
+#include "platform/store/PurchaseService.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/Image.h"
@@ -540,6 +544,112 @@ bool bosses(const Output& out) {
     return bossSkills(out, Boss::boss_bear, 1.0f, 0.5f) && saved;
 }
 
+// --- The lobby's pages, each alone on a canvas -----------------------------------------------
+
+// A page built by `build` on a canvas over the lobby's colour, with the shipped tables and a
+// profile that `prepare` sets up; `show` then acts on the page before `name` is drawn.
+bool lobbyPage(const Output& out, const std::string& name, const std::function<void(UserGameData&)>& prepare,
+               const std::function<GameObject*(GameObject&)>& build,
+               const std::function<void(GameObject&)>& show) {
+    auto engine = std::make_unique<Engine>(makeHeadlessBackend(kWidth, kHeight), EngineOptions{kFrame});
+    Resources::clear();
+    registerWindowTemplates();
+    engine->scenes().registerScene(0, "Base", nullptr);
+    engine->scenes().LoadScene(0);
+    engine->step();
+    if (!expect(DataManager::LoadTableData(), "the tables did not load")) return false;
+    DataManager::loadCatalogs();
+    BaseManager::userGameData = std::make_unique<UserGameData>();
+    prepare(*BaseManager::userGameData);
+    GameObject* canvas = GameObject::Create("lobby");
+    canvas->AddComponent<Canvas>();
+    rectOf(*canvas).stretch();
+    GameObject* bg = CreateUiObject("bg", canvas);
+    rectOf(*bg).stretch();
+    bg->AddComponent<Image>()->color = Color::hex(0xbcd9f0);
+    WindowManager::instance()->LoadWin();
+    GameObject* page = build(*canvas);
+    show(*page);
+    frames(*engine, 40); // windows that open with a tween have settled
+    const bool saved = out.save(*engine, name);
+    engine.reset();
+    BaseManager::userGameData.reset();
+    DataManager::clear();
+    Resources::clear();
+    return saved;
+}
+
+// A profile some way into the game: coins, ap, a few levels and skins.
+void playedProfile(UserGameData& p) {
+    p.Coin(2500);
+    p.Gem(180);
+    p.Ap(14);
+    p.StatusLevel({12, 7, 3, 5, 2, 4, 6, 1});
+    p.HasSkin(p.HasSkin() | 1 << toInt(SkinKeyList::fireman) | 1 << toInt(SkinKeyList::citrusman));
+    p.Skin(toInt(SkinKeyList::fireman));
+}
+
+snowmanComp* initSnowman(GameObject& page) {
+    auto* comp = page.GetComponent<snowmanComp>();
+    comp->Init([] {}, [] {}, [] {});
+    return comp;
+}
+
+bool snowmanPage(const Output& out) {
+    bool saved = lobbyPage(out, "snowman_status.png", playedProfile, buildSnowmanPage,
+                           [](GameObject& page) { initSnowman(page); });
+    saved = lobbyPage(out, "snowman_upgrade.png", playedProfile, buildSnowmanPage,
+                      [](GameObject& page) { initSnowman(page)->openUpgradePanel(StatusData::att); }) &&
+            saved;
+    saved = lobbyPage(out, "snowman_skins.png", playedProfile, buildSnowmanPage,
+                      [](GameObject& page) { initSnowman(page)->OnClickChangeBtn(); }) &&
+            saved;
+    return lobbyPage(out, "skill_tree.png", playedProfile, buildSkillTreePage,
+                     [](GameObject& page) {
+                         auto* tree = page.GetComponent<skillTreeComp>();
+                         for (auto t : EnumHelper::getEnumType<skillType>())
+                             tree->openTap(t);
+                     }) &&
+           saved;
+}
+
+storeComp* initStore(GameObject& page) {
+    auto* comp = page.GetComponent<storeComp>();
+    comp->Init([](bool) {});
+    return comp;
+}
+
+// The store page as a new player and a buyer of everything once see it, the sandbox store's
+// dialog over it, and the purchase window of a gem pack.
+bool storePage(const Output& out) {
+    bool saved =
+        lobbyPage(out, "store.png", playedProfile, buildStorePage, [](GameObject& page) { initStore(page); });
+    saved = lobbyPage(
+                out, "store_sold_out.png",
+                [](UserGameData& p) {
+                    playedProfile(p);
+                    p.RemoveAd(true);
+                    p.StartPack(true);
+                    p.MulCoin3p(true);
+                    p.SkinPack(true);
+                },
+                buildStorePage, [](GameObject& page) { initStore(page); }) &&
+            saved;
+    SandboxStore sandbox(
+        {"s_gem"}, [](const std::string&, auto) {},
+        [](const std::string& key) {
+            return DataManager::GetTable<std::string>(DataTable::product, key, "name");
+        });
+    ServiceSlot<PurchaseService>::bind(&sandbox);
+    saved = lobbyPage(out, "store_sandbox.png", playedProfile, buildStorePage,
+                      [](GameObject& page) { initStore(page)->buy("s_gem"); }) &&
+            saved;
+    ServiceSlot<PurchaseService>::release(&sandbox);
+    return lobbyPage(out, "store_purchase.png", playedProfile, buildStorePage,
+                     [](GameObject& page) { initStore(page)->getMiddleGem("receipt"); }) &&
+           saved;
+}
+
 // A radar taken in the lobby: the arrow at the screen's edge toward the nearest boss zone.
 bool radar(const Output& out) {
     Run run(3, [](UserGameData& u) { u.IsSetRader(true); });
@@ -796,6 +906,8 @@ const std::vector<Job> kJobs = {
     {"run_pause", pause},
     {"run_revival", revival},
     {"run_result", result},
+    {"lobby_snowman", snowmanPage},
+    {"lobby_store", storePage},
     {"run_levelup_cards", levelUpCards},
     {"run_radar", radar},
     {"logo", logoPictures},
