@@ -6,6 +6,8 @@
 #include "lobby/postComp.h"
 #include "lobby/questComp.h"
 #include "lobby/rankComp.h"
+#include "lobby/snowmanComp.h"
+#include "lobby/storeComp.h"
 
 #include "foundation/BaseManager.h"
 #include "foundation/DataManager.h"
@@ -55,6 +57,8 @@ const Color kGemText = Color::hex(0xa3175c);
 constexpr float kTopBar = 260;
 constexpr float kTabBar = 330;
 constexpr float kPageHeight = kReferenceHeight - kTopBar - kTabBar;
+// How much longer than its page the store's list is.
+constexpr float kStoreOverflow = 420;
 
 GameObject* place(const std::string& name, GameObject* parent, Vector2 center, Vector2 size) {
     GameObject* o = CreateUiObject(name, parent);
@@ -108,36 +112,6 @@ Button* button(const std::string& name, GameObject* parent, Vector2 center, Vect
 
 std::string wealthText(int amount) {
     return fmt::format("{}", amount);
-}
-
-// A vertical list on a page; its rows are the texts in `rows`.
-ScrollScript* pageList(GameObject* page, NestedScrollManager* nest, ScrollRect* pagerView,
-                       const std::vector<Text*>& rows) {
-    GameObject* viewport = place("list", page, {kReferenceWidth / 2, 1350}, {1240, 1500});
-    viewport->AddComponent<Image>()->color = Color::hex(0xffffff, 0.0f);
-    viewport->AddComponent<RectMask2D>();
-    GameObject* content = CreateUiObject("content", viewport);
-    RectTransform& crt = rectOf(*content);
-    crt.setAnchors({0, 0}, {1, 0});
-    crt.setPivot({0.5f, 0});
-    crt.setSizeDelta({0, 200.0f * rows.size()});
-    crt.setAnchoredPosition({0, 0});
-    float y = 100;
-    for (Text* row : rows) {
-        row->transform().SetParent(&content->transform(), false);
-        RectTransform& rrt = rectOf(row->gameObject());
-        rrt.setAnchor({0, 0});
-        rrt.setSize({1240, 180});
-        rrt.setAnchoredPosition({620, y});
-        y += 200;
-    }
-    auto* list = viewport->AddComponent<ScrollScript>();
-    list->content = &crt;
-    list->horizontal = false;
-    list->vertical = true;
-    list->nest = nest;
-    list->rect = pagerView;
-    return list;
 }
 
 } // namespace
@@ -199,13 +173,25 @@ void LobbyScene::Start() {
 }
 
 void LobbyScene::wirePanels() {
+    GameObject* postBadge = mGos[toInt(eGO::postExcla)];
+    if (store) {
+        store->refreshFollowCost = [this] { refreshFollowCost(); };
+        store->coinPosition = [this] { return mImgs[toInt(eImg::Coin)]->transform().position(); };
+        store->gemPosition = [this] { return mImgs[toInt(eImg::Gem)]->transform().position(); };
+        // Currency bought in the store arrives in the mailbox, whose badge lights.
+        store->Init([postBadge](bool on) { postBadge->SetActive(on); });
+    }
+    if (snowman)
+        snowman->Init([this] { refreshCost(); }, [this] { refreshSnowImg(); },
+                      [this] {
+                          if (quest) quest->refreshCheckQuest();
+                      });
     lobbyLink link;
     link.coinPlace = [this] { return mImgs[toInt(eImg::Coin)]->transform().position(); };
     link.gemPlace = [this] { return mImgs[toInt(eImg::Gem)]->transform().position(); };
     link.refreshAp = [this] { refreshCost(); };
     link.refreshCost = [this] { refreshCost(); };
     GameObject* questBadge = mGos[toInt(eGO::questExcla)];
-    GameObject* postBadge = mGos[toInt(eGO::postExcla)];
     if (quest) {
         quest->Init(link, [questBadge](bool on) { questBadge->SetActive(on); });
         if (AuthManager* auth = AuthManager::instance())
@@ -348,8 +334,7 @@ void LobbyScene::refreshCost() {
     if (!user) return;
     mTxts[toInt(eTmp::CoinTxt)]->setText(wealthText(user->Coin()));
     mTxts[toInt(eTmp::GemTxt)]->setText(wealthText(user->Gem()));
-    mTxts[toInt(eTmp::storeWealth)]->setText(
-        fmt::format("코인 {}  ·  보석 {}  ·  AP {}", user->Coin(), user->Gem(), user->Ap()));
+    if (snowman) snowman->apPurchaseBtnRefresh();
 }
 
 void LobbyScene::refreshFollowCost() {
@@ -366,7 +351,6 @@ void LobbyScene::setStage() {
     if (!user) return;
     mTxts[toInt(eTmp::nickName)]->setText(user->NickName());
     mTxts[toInt(eTmp::RecordTxt)]->setText(recordText(user->SeasonTimeRecord()));
-    mTxts[toInt(eTmp::snowmanRecord)]->setText("최고 기록\n" + recordText(user->AllTimeRecord()));
 }
 
 void LobbyScene::refreshSnowImg() {
@@ -376,7 +360,6 @@ void LobbyScene::refreshSnowImg() {
     auto it = skins.find(static_cast<SkinKeyList>(user->Skin()));
     Sprite sprite = it != skins.end() ? it->second : Resources::LoadSprite("sprite/snowmans/snowman");
     mImgs[toInt(eImg::snowmanImg)]->sprite = sprite;
-    mImgs[toInt(eImg::pageSnowmanImg)]->sprite = sprite;
 }
 
 void LobbyScene::build(Scene&) {
@@ -431,17 +414,30 @@ void LobbyScene::build(Scene&) {
         return p;
     };
 
-    // Store: what the player holds; the products come with the store itself.
-    GameObject* store = page("Store", 0, "상점");
-    Text* wealth = label("storeWealth", store, {0, 0}, {1240, 180}, "", 72);
-    Text* storeNote = label("storeNote", store, {0, 0}, {1240, 180},
-                            "모은 코인과 보석은 다음 판에도 그대로예요", 56, FontFace::Gothic);
-    nest->scrolls[0] = pageList(store, nest, view, {wealth, storeNote});
-
-    // Snowman: the equipped skin and the records.
-    GameObject* snowman = page("Snowman", 1, "눈사람");
-    picture("pageSnowmanImg", snowman, {kReferenceWidth / 2, 700}, {600, 600}, "sprite/snowmans/snowman");
-    label("snowmanRecord", snowman, {kReferenceWidth / 2, 1250}, {1240, 260}, "", 72);
+    // The store and the snowman's upgrades and skins, each a page of its own.
+    GameObject* storePage = page("Store", 0, "");
+    // The store is longer than its page: it scrolls as a vertical list, which hands sideways drags
+    // on to the pager.
+    GameObject* storeView =
+        place("storeList", storePage, {kReferenceWidth / 2, kPageHeight / 2}, {kReferenceWidth, kPageHeight});
+    storeView->AddComponent<Image>()->color = Color::hex(0xffffff, 0.0f);
+    storeView->AddComponent<RectMask2D>();
+    GameObject* storeContent = CreateUiObject("content", storeView);
+    RectTransform& scrt = rectOf(*storeContent);
+    scrt.setAnchors({0, 0}, {1, 0});
+    scrt.setPivot({0.5f, 0});
+    scrt.setSizeDelta({0, kPageHeight + kStoreOverflow});
+    scrt.setAnchoredPosition({0, 0});
+    lobby->store = buildStorePage(*storeContent)->GetComponent<storeComp>();
+    auto* storeList = storeView->AddComponent<ScrollScript>();
+    storeList->content = &scrt;
+    storeList->horizontal = false;
+    storeList->vertical = true;
+    storeList->nest = nest;
+    storeList->rect = view;
+    nest->scrolls[0] = storeList;
+    GameObject* snowmanPage = page("Snowman", 1, "");
+    lobby->snowman = buildSnowmanPage(*snowmanPage)->GetComponent<snowmanComp>();
 
     // The lobby page.
     GameObject* main = page("Lobby", 2, "");

@@ -9,8 +9,8 @@
 //
 // The lobby page opens the mailbox, quest and ranking panels and the options (whose nickname button
 // opens the nickname popup); a badge on the mailbox and quest buttons says something waits there.
-// A new profile meets the nickname popup at once. The store and snowman pages show their titles and
-// what the profile holds.
+// A new profile meets the nickname popup at once. The store page sells products; the snowman page
+// spends ap on the stats and buys and equips skins.
 #pragma once
 
 #include "foundation/EnumInfo.h"
@@ -30,19 +30,23 @@ class optionComp;
 class postComp;
 class questComp;
 class rankComp;
+class snowmanComp;
+class storeComp;
 
 class LobbyScene : public UIBase {
 public:
     PELLORA_NESTED_ENUM(eGO, Store, Snowman, Lobby, Quest, Rank, Post, option, nicChangePanel, updatePanel,
                         postExcla, questExcla);
-    PELLORA_NESTED_ENUM(eImg, snowmanImg, stageImage, Coin, Gem, pageSnowmanImg);
-    PELLORA_NESTED_ENUM(eTmp, CoinTxt, GemTxt, RecordTxt, nickName, upVersion, storeWealth, snowmanRecord);
+    PELLORA_NESTED_ENUM(eImg, snowmanImg, stageImage, Coin, Gem);
+    PELLORA_NESTED_ENUM(eTmp, CoinTxt, GemTxt, RecordTxt, nickName, upVersion);
 
     std::optional<EnumNames> GetEnumObject() const override { return EnumNames::of<eGO>(); }
     std::optional<EnumNames> GetEnumImage() const override { return EnumNames::of<eImg>(); }
     std::optional<EnumNames> GetEnumText() const override { return EnumNames::of<eTmp>(); }
 
     lobbyComp* lobbyCmp = nullptr;
+    storeComp* store = nullptr;
+    snowmanComp* snowman = nullptr;
     questComp* quest = nullptr;
     rankComp* rank = nullptr;
     postComp* post = nullptr;
