@@ -10,6 +10,9 @@
 #include "online/PushListener.h"
 #include "platform/Log.h"
 
+#include <chrono>
+#include <thread>
+
 namespace pellora::test {
 namespace {
 
@@ -57,8 +60,15 @@ TEST_F(CloudSave, ANewAccountWritesAFreshProfileAndTheNextStartLoadsIt) {
     EXPECT_EQ(auth().existCheck(), AuthManager::ExistCheck::found);
     EXPECT_EQ(profile().Coin(), 4321);
     EXPECT_EQ(profile().NickName(), "눈사람");
-    // The backend knows the account and its nickname.
-    Call identity = request(server.url(), "GET", "/v1/identity", "", accountToken(server.url()));
+    // The backend learns the account's nickname from the start-up's identity call, which the game
+    // sends without waiting: asked until it has arrived (or for five seconds).
+    Call identity;
+    for (int i = 0; i < 100; ++i) {
+        identity = request(server.url(), "GET", "/v1/identity", "", accountToken(server.url()));
+        if (identity.body.value("nickname", "") == "눈사람") break;
+        frames(3);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     EXPECT_EQ(identity.body.value("nickname", ""), "눈사람") << identity.body.dump();
 }
 
