@@ -52,6 +52,7 @@ void BM_StartUpToTheLobby(benchmark::State& state) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         BaseManager::setStore(KeyValueStore::open((dir / "store.db").string()));
+        Audio::clearClips(); // a process starts with no clips made
         state.ResumeTiming();
 
         auto engine = std::make_unique<Engine>(makeHeadlessBackend(), EngineOptions{1.0 / 60, 1});
