@@ -219,6 +219,12 @@ HttpReply ApiServer::handle(HttpRequest& req, const Route& route, std::string& a
             call.hasBody = true;
         }
         nlohmann::json reply = route.handler(call);
+        if (!call.replyText.empty()) {
+            HttpReply text;
+            text.status = call.status;
+            text.body = std::move(call.replyText);
+            return text;
+        }
         return jsonReply(call.status, reply);
     } catch (const ApiError& e) {
         return errorReply(e.status(), e.code(), e.what());

@@ -18,6 +18,7 @@
 
 #include "ApiCall.h"
 #include "HttpServer.h"
+#include "ListCache.h"
 #include "RateLimiter.h"
 #include "ReplayVerifier.h"
 #include "RequestStats.h"
@@ -114,6 +115,7 @@ private:
     RateLimiter signinLimit_;
     RateLimiter writeLimit_;
     TokenCache tokens_;
+    ListCache topLists_; // the top-N replies, by board and length
     std::shared_ptr<spdlog::logger> accessLog_;
     HttpServer http_;
     RequestStats stats_{systemMicros() / 1'000'000};

@@ -65,6 +65,7 @@ SqlStore::SqlStore(ConnectionPool::Factory factory, std::size_t poolSize)
         postgres = lease->dialect() == Dialect::Postgres;
     }
     reloadAllBoards();
+    indexSeesEveryChange_ = !postgres;
     if (postgres) feed_ = std::thread([this] { followChanges(); });
 }
 
@@ -198,8 +199,12 @@ bool SqlStore::writeRecord(const RecordPath& path, const nlohmann::json& value) 
 
 ScoreOutcome SqlStore::submitScore(const std::string& board, const std::string& uid, std::int64_t score,
                                    const std::string& data, std::int64_t nowMicros) {
-    // Most submissions do not beat the player's best; those need no write transaction. A best
-    // raised meanwhile by another request only makes the conditional upsert below do nothing.
+    // Most submissions do not beat the player's best; those need no write transaction, and where
+    // the index sees every change (it is never ahead of the table) not even a read. A best raised
+    // meanwhile by another request only makes the conditional upsert below do nothing.
+    if (indexSeesEveryChange_)
+        if (auto held = index_.find(board, uid); held && held->score >= score)
+            return ScoreOutcome{false, held->score};
     auto best = transact(false, [&](Tx& tx) -> std::optional<std::int64_t> {
         auto r = tx.conn.run("SELECT score FROM scores WHERE board = ? AND uid = ?", {board, uid});
         if (r.empty()) return std::nullopt;
@@ -228,6 +233,10 @@ std::vector<ScoreEntry> SqlStore::topScores(const std::string& board, std::int64
 
 std::optional<ScoreEntry> SqlStore::ownScore(const std::string& board, const std::string& uid) {
     return index_.find(board, uid);
+}
+
+std::uint64_t SqlStore::boardVersion(const std::string& board) {
+    return index_.version(board);
 }
 
 ArchiveOutcome SqlStore::archiveBoard(const std::string& board, const std::string& copyTo, std::int64_t now) {

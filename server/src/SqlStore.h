@@ -54,6 +54,7 @@ public:
                              const std::string& data, std::int64_t nowMicros) override;
     std::vector<ScoreEntry> topScores(const std::string& board, std::int64_t limit) override;
     std::optional<ScoreEntry> ownScore(const std::string& board, const std::string& uid) override;
+    std::uint64_t boardVersion(const std::string& board) override;
     ArchiveOutcome archiveBoard(const std::string& board, const std::string& copyTo,
                                 std::int64_t now) override;
 
@@ -123,6 +124,9 @@ private:
     ConnectionPool::Factory factory_;
     ConnectionPool pool_;
     LeaderboardIndex index_;
+    // True where this process makes every change of the scores (SQLite): its index then holds each
+    // best score already committed by the time the submission that raised it is answered.
+    bool indexSeesEveryChange_ = false;
     std::atomic<bool> stopping_{false};
     std::thread feed_;
     // SQLite has one writer at a time; queueing writers here keeps them out of SQLite's

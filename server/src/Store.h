@@ -199,6 +199,9 @@ public:
                                      const std::string& data, std::int64_t nowMicros) = 0;
     virtual std::vector<ScoreEntry> topScores(const std::string& board, std::int64_t limit) = 0;
     virtual std::optional<ScoreEntry> ownScore(const std::string& board, const std::string& uid) = 0;
+    // Changes whenever the board's list changes, so a reply formed from topScores at one version
+    // can be sent again while the version stays (0: a board with no entries yet).
+    virtual std::uint64_t boardVersion(const std::string& board) = 0;
     virtual ArchiveOutcome archiveBoard(const std::string& board, const std::string& copyTo,
                                         std::int64_t now) = 0;
 
