@@ -29,14 +29,14 @@ nlohmann::json noticeJson(const Notice& n) {
 } // namespace
 
 void ApiServer::addGameRoutes() {
-    // ---- Access event and identity
-    route("POST", "/v1/access", Caller::Player, [this](ApiCall& call) {
+    // ---- Access event and identity (reads, which the I/O threads answer where they never wait)
+    routeOn(Lane::Reads, "POST", "/v1/access", Caller::Player, [this](ApiCall& call) {
         std::int64_t count = store_.recordAccess(call.uid, call.now());
         return nlohmann::json{{"server_timestamp", std::to_string(call.now())},
                               {"postbox_count", std::to_string(count)}};
     });
 
-    route("GET", "/v1/identity", Caller::Player, [this](ApiCall& call) {
+    routeOn(Lane::Reads, "GET", "/v1/identity", Caller::Player, [this](ApiCall& call) {
         auto id = store_.identity(call.uid);
         return nlohmann::json{{"uid", id.uid}, {"nickname", id.nickname}, {"language", id.language}};
     });

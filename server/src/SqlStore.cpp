@@ -31,8 +31,15 @@ ScoreEntry scoreFrom(const SqlResult& r, std::size_t row, std::int64_t rank) {
 
 } // namespace
 
+ConnectionPool::Lease SqlStore::lease(bool write) {
+    if (!NoWaitScope::active()) return pool_.acquire();
+    if (write || !quickReads_) throw WouldWait{};
+    if (auto lease = quickReads_->tryAcquire()) return std::move(*lease);
+    throw WouldWait{};
+}
+
 template <class Body> auto SqlStore::transact(bool write, Body&& body) {
-    auto lease = pool_.acquire();
+    auto lease = this->lease(write);
     std::unique_lock<std::mutex> writer(sqliteWriter_, std::defer_lock);
     if (write && lease->dialect() == Dialect::Sqlite) writer.lock();
     for (int attempt = 1;; ++attempt) {
@@ -48,6 +55,7 @@ template <class Body> auto SqlStore::transact(bool write, Body&& body) {
         } catch (const SqlError& e) {
             lease->rollback();
             if (!e.retryable() || attempt == kAttempts) throw;
+            if (NoWaitScope::active()) throw WouldWait{}; // the retry would sleep
             std::this_thread::sleep_for(std::chrono::milliseconds(attempt * 5));
         } catch (...) {
             lease->rollback();
@@ -66,12 +74,17 @@ SqlStore::SqlStore(ConnectionPool::Factory factory, std::size_t poolSize)
     }
     reloadAllBoards();
     indexSeesEveryChange_ = !postgres;
+    if (!postgres) quickReads_ = std::make_unique<ConnectionPool>(factory_, kQuickReadConnections);
     if (postgres) feed_ = std::thread([this] { followChanges(); });
 }
 
 SqlStore::~SqlStore() {
     stopping_ = true;
     if (feed_.joinable()) feed_.join();
+}
+
+bool SqlStore::readsWithoutWaiting() const {
+    return quickReads_ != nullptr;
 }
 
 // ---- Accounts and tokens ------------------------------------------------------------------------

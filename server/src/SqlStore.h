@@ -42,6 +42,8 @@ public:
     TokenLookup findToken(const std::string& tokenHash, std::int64_t now) override;
     bool accountExists(const std::string& uid) override;
 
+    bool readsWithoutWaiting() const override;
+
     void setIdentity(const std::string& uid, const std::string& nickname,
                      const std::string& language) override;
     Identity identity(const std::string& uid) override;
@@ -111,6 +113,9 @@ private:
         const char* forUpdate() const { return conn.dialect() == Dialect::Postgres ? " FOR UPDATE" : ""; }
     };
 
+    // A connection for one transaction: from the pool, or under a NoWaitScope from quickReads_
+    // for a read, throwing WouldWait where that cannot be had at once.
+    ConnectionPool::Lease lease(bool write);
     template <class Body> auto transact(bool write, Body&& body);
 
     // ---- The leaderboard index and its change feed
@@ -124,6 +129,10 @@ private:
     ConnectionPool::Factory factory_;
     ConnectionPool pool_;
     LeaderboardIndex index_;
+    // SQLite only: the reads made under a NoWaitScope have connections of their own, so they never
+    // wait for one lent to a slow request. One per I/O thread is enough; opened as they are used.
+    static constexpr std::size_t kQuickReadConnections = 16;
+    std::unique_ptr<ConnectionPool> quickReads_;
     // True where this process makes every change of the scores (SQLite): its index then holds each
     // best score already committed by the time the submission that raised it is answered.
     bool indexSeesEveryChange_ = false;

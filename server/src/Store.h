@@ -18,6 +18,30 @@
 
 namespace pellora::server {
 
+// ---- Calls that must not wait
+// The I/O threads answer a few frequent requests themselves when the store can do that without
+// waiting: from memory, or by reading a local database file (SQLite in WAL mode, whose readers
+// never wait for its writer) on connections kept for such reads. While a NoWaitScope lives on a
+// thread, a store call there that would have to wait (a write, a database over the network, no
+// free reading connection, a busy retry) throws WouldWait before it has changed anything, and the
+// caller runs the request again where waiting is allowed. WouldWait is not a std::exception, so
+// the handlers' and the request wrapper's catch clauses let it pass.
+struct WouldWait {};
+
+class NoWaitScope {
+public:
+    NoWaitScope() : outer_(active_) { active_ = true; }
+    ~NoWaitScope() { active_ = outer_; }
+    NoWaitScope(const NoWaitScope&) = delete;
+    NoWaitScope& operator=(const NoWaitScope&) = delete;
+
+    static bool active() { return active_; }
+
+private:
+    bool outer_;
+    static inline thread_local bool active_ = false;
+};
+
 struct DeviceAccount {
     std::string uid;
     std::string secretHash;
@@ -181,6 +205,9 @@ public:
                           std::int64_t now) = 0;
     virtual TokenLookup findToken(const std::string& tokenHash, std::int64_t now) = 0;
     virtual bool accountExists(const std::string& uid) = 0;
+
+    // True where reads may be made under a NoWaitScope (a local database file).
+    virtual bool readsWithoutWaiting() const = 0;
 
     // Identity and the access event (returns the number of usable mailbox entries).
     virtual void setIdentity(const std::string& uid, const std::string& nickname,
