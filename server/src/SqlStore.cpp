@@ -39,12 +39,22 @@ ConnectionPool::Lease SqlStore::lease(bool write) {
 }
 
 template <class Body> auto SqlStore::transact(bool write, Body&& body) {
+    return perform(write ? Mode::Write : Mode::Read, std::forward<Body>(body));
+}
+
+template <class Body> auto SqlStore::readOne(Body&& body) {
+    return perform(Mode::OneRead, std::forward<Body>(body));
+}
+
+template <class Body> auto SqlStore::perform(Mode mode, Body&& body) {
+    const bool write = mode == Mode::Write;
     auto lease = this->lease(write);
     std::unique_lock<std::mutex> writer(sqliteWriter_, std::defer_lock);
     if (write && lease->dialect() == Dialect::Sqlite) writer.lock();
     for (int attempt = 1;; ++attempt) {
         Tx tx(*lease);
         try {
+            if (mode == Mode::OneRead) return body(tx);
             lease->begin(write);
             auto result = body(tx);
             if (tx.aborted)
@@ -53,12 +63,12 @@ template <class Body> auto SqlStore::transact(bool write, Body&& body) {
                 lease->commit();
             return result;
         } catch (const SqlError& e) {
-            lease->rollback();
+            if (mode != Mode::OneRead) lease->rollback();
             if (!e.retryable() || attempt == kAttempts) throw;
             if (NoWaitScope::active()) throw WouldWait{}; // the retry would sleep
             std::this_thread::sleep_for(std::chrono::milliseconds(attempt * 5));
         } catch (...) {
-            lease->rollback();
+            if (mode != Mode::OneRead) lease->rollback();
             throw;
         }
     }
@@ -90,7 +100,7 @@ bool SqlStore::readsWithoutWaiting() const {
 // ---- Accounts and tokens ------------------------------------------------------------------------
 
 std::optional<DeviceAccount> SqlStore::findDevice(const std::string& deviceId) {
-    return transact(false, [&](Tx& tx) -> std::optional<DeviceAccount> {
+    return readOne([&](Tx& tx) -> std::optional<DeviceAccount> {
         auto r = tx.conn.run("SELECT uid, secret_hash FROM accounts WHERE device_id = ?", {deviceId});
         if (r.empty()) return std::nullopt;
         return DeviceAccount{r.text(0, 0), r.text(0, 1)};
@@ -119,7 +129,7 @@ void SqlStore::addToken(const std::string& tokenHash, const std::string& uid, st
 }
 
 TokenLookup SqlStore::findToken(const std::string& tokenHash, std::int64_t now) {
-    return transact(false, [&](Tx& tx) {
+    return readOne([&](Tx& tx) {
         auto r = tx.conn.run("SELECT uid, expires_at FROM tokens WHERE token_hash = ?", {tokenHash});
         if (r.empty()) return TokenLookup{TokenState::Unknown, {}};
         if (r.integer(0, 1) <= now) return TokenLookup{TokenState::Expired, {}};
@@ -143,7 +153,7 @@ void SqlStore::setIdentity(const std::string& uid, const std::string& nickname, 
 }
 
 Identity SqlStore::identity(const std::string& uid) {
-    return transact(false, [&](Tx& tx) {
+    return readOne([&](Tx& tx) {
         auto r = tx.conn.run("SELECT nickname, language FROM accounts WHERE uid = ?", {uid});
         if (r.empty()) return Identity{uid, {}, {}};
         return Identity{uid, r.text(0, 0), r.text(0, 1)};
@@ -151,11 +161,11 @@ Identity SqlStore::identity(const std::string& uid) {
 }
 
 std::int64_t SqlStore::recordAccess(const std::string& uid, std::int64_t now) {
-    auto [count, lastAccess] = transact(false, [&](Tx& tx) {
-        auto c = tx.conn.run(
-            "SELECT COUNT(*) FROM posts WHERE uid = ? AND used_at IS NULL AND expires_at > ?", {uid, now});
-        auto a = tx.conn.run("SELECT last_access FROM accounts WHERE uid = ?", {uid});
-        return std::pair{c.integer(0, 0), a.empty() ? now : a.integer(0, 0)};
+    auto [count, lastAccess] = readOne([&](Tx& tx) {
+        auto r = tx.conn.run("SELECT (SELECT COUNT(*) FROM posts WHERE uid = ? AND used_at IS NULL AND "
+                             "expires_at > ?), (SELECT last_access FROM accounts WHERE uid = ?)",
+                             {uid, now, uid});
+        return std::pair{r.integer(0, 0), r.isNull(0, 1) ? now : r.integer(0, 1)};
     });
     if (lastAccess + kAccessWriteInterval <= now) {
         transact(true, [&](Tx& tx) {
@@ -218,7 +228,7 @@ ScoreOutcome SqlStore::submitScore(const std::string& board, const std::string& 
     if (indexSeesEveryChange_)
         if (auto held = index_.find(board, uid); held && held->score >= score)
             return ScoreOutcome{false, held->score};
-    auto best = transact(false, [&](Tx& tx) -> std::optional<std::int64_t> {
+    auto best = readOne([&](Tx& tx) -> std::optional<std::int64_t> {
         auto r = tx.conn.run("SELECT score FROM scores WHERE board = ? AND uid = ?", {board, uid});
         if (r.empty()) return std::nullopt;
         return r.integer(0, 0);
@@ -285,7 +295,7 @@ ArchiveOutcome SqlStore::archiveBoard(const std::string& board, const std::strin
 // ---- The leaderboard index and its change feed ---------------------------------------------------
 
 std::optional<IndexedScore> SqlStore::readScore(const std::string& board, const std::string& uid) {
-    return transact(false, [&](Tx& tx) -> std::optional<IndexedScore> {
+    return readOne([&](Tx& tx) -> std::optional<IndexedScore> {
         auto r =
             tx.conn.run("SELECT nickname, score, data, submitted_us FROM scores WHERE board = ? AND uid = ?",
                         {board, uid});

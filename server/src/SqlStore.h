@@ -116,7 +116,13 @@ private:
     // A connection for one transaction: from the pool, or under a NoWaitScope from quickReads_
     // for a read, throwing WouldWait where that cannot be had at once.
     ConnectionPool::Lease lease(bool write);
+    // Runs `body` in one transaction, retried as a whole on a busy database.
     template <class Body> auto transact(bool write, Body&& body);
+    // Runs a `body` of one reading statement without BEGIN and COMMIT around it: one statement
+    // reads one snapshot by itself, and on PostgreSQL the two would be two more round trips.
+    template <class Body> auto readOne(Body&& body);
+    enum class Mode { Read, Write, OneRead };
+    template <class Body> auto perform(Mode mode, Body&& body);
 
     // ---- The leaderboard index and its change feed
     std::optional<IndexedScore> readScore(const std::string& board, const std::string& uid);
