@@ -9,10 +9,10 @@
 // wait behind another's.
 //
 // One Session per connection lives as long as an operation of its own holds it. Its cycle: wait
-// until the socket is readable (idle deadline, no buffer committed), read the head (head
-// deadline, size limit), read the body (body deadline, size limit), hand the request over, write
-// the reply, and start again. After a refusal the session stops reading requests, sends its answer, then
-// reads and drops what the client still sends for a short while before closing: a client that is still
+// until the socket is readable (idle deadline, no buffer committed), read the head (head deadline,
+// size limit), read the body (body deadline, size limit), hand the request over, write the reply,
+// and start again. After a refusal the session stops reading requests, sends its answer, then reads
+// and drops what the client still sends for a short while before closing: a client that is still
 // uploading then sees the answer instead of a reset connection.
 #include "HttpServer.h"
 

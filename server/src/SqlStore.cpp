@@ -225,9 +225,13 @@ ScoreOutcome SqlStore::submitScore(const std::string& board, const std::string& 
     // Most submissions do not beat the player's best; those need no write transaction, and where
     // the index sees every change (it is never ahead of the table) not even a read. A best raised
     // meanwhile by another request only makes the conditional upsert below do nothing.
-    if (indexSeesEveryChange_)
-        if (auto held = index_.find(board, uid); held && held->score >= score)
+    if (indexSeesEveryChange_) {
+        const std::uint64_t started = archivesStarted_.load();
+        const bool noArchive = archivesEnded_.load() == started;
+        auto held = index_.find(board, uid);
+        if (noArchive && held && held->score >= score && archivesStarted_.load() == started)
             return ScoreOutcome{false, held->score};
+    }
     auto best = readOne([&](Tx& tx) -> std::optional<std::int64_t> {
         auto r = tx.conn.run("SELECT score FROM scores WHERE board = ? AND uid = ?", {board, uid});
         if (r.empty()) return std::nullopt;
@@ -263,6 +267,13 @@ std::uint64_t SqlStore::boardVersion(const std::string& board) {
 }
 
 ArchiveOutcome SqlStore::archiveBoard(const std::string& board, const std::string& copyTo, std::int64_t now) {
+    // From the archive's commit to the reloads below the index still holds the entries the table
+    // no longer has; no submission is settled from it while an archive runs or after one started.
+    struct Running {
+        explicit Running(SqlStore& s) : store(s) { ++store.archivesStarted_; }
+        ~Running() { ++store.archivesEnded_; }
+        SqlStore& store;
+    } running(*this);
     auto out = transact(true, [&](Tx& tx) {
         auto a = tx.conn.run(
             "INSERT INTO score_archives (board, copied_to, entries, created_at) VALUES (?, ?, 0, ?) "

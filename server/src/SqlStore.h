@@ -140,8 +140,13 @@ private:
     static constexpr std::size_t kQuickReadConnections = 16;
     std::unique_ptr<ConnectionPool> quickReads_;
     // True where this process makes every change of the scores (SQLite): its index then holds each
-    // best score already committed by the time the submission that raised it is answered.
+    // best score already committed by the time the submission that raised it is answered, and is
+    // never ahead of the table but while an archive runs.
     bool indexSeesEveryChange_ = false;
+    // Archives begun and finished: while one runs, the index may be ahead of the table (see
+    // submitScore and archiveBoard).
+    std::atomic<std::uint64_t> archivesStarted_{0};
+    std::atomic<std::uint64_t> archivesEnded_{0};
     std::atomic<bool> stopping_{false};
     std::thread feed_;
     // SQLite has one writer at a time; queueing writers here keeps them out of SQLite's

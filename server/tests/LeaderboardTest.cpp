@@ -152,6 +152,11 @@ TEST_P(LeaderboardTest, ListsReadBeforeAChangeShowTheChangeAfterIt) {
     ASSERT_EQ(admin("POST", "/v1/admin/leaderboards/Pellora-RANK-A01270B3-7AFED569/archive").status, 200);
     EXPECT_TRUE(names("").empty());
     EXPECT_TRUE(names("?limit=2").empty());
+    // The emptied board takes a score below the archived best.
+    Reply fresh = record(kSeason, ps["c"], 100, rankData("1.0.0", 0));
+    EXPECT_TRUE(fresh.body["recorded"]);
+    EXPECT_EQ(fresh.body["score"], 100);
+    EXPECT_EQ(names(""), std::vector<std::string>{"c"});
 }
 
 TEST_P(LeaderboardTest, RefusesBadScores) {
