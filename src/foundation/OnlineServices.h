@@ -36,9 +36,10 @@ public:
 class IRewardAd {
 public:
     virtual ~IRewardAd() = default;
-    // Shows the loaded advertisement; `reward` runs on the main loop only if it was watched to the
-    // end. Nothing runs when no advertisement could be shown.
-    virtual void showRewardAd(std::function<void()> reward) = 0;
+    // Shows the loaded advertisement. `reward` runs on the main loop only if it was watched to the
+    // end; `noReward` runs instead when the request ends without paying: the ad closed before its
+    // end, or none could be shown (then at once). Either may be empty.
+    virtual void showRewardAd(std::function<void()> reward, std::function<void()> noReward) = 0;
 };
 
 } // namespace pellora

@@ -62,12 +62,13 @@ void adRebirthPopup::watchingAd() {
     ICloudSave* cloud = ServiceSlot<ICloudSave>::get();
     IRewardAd* ad = ServiceSlot<IRewardAd>::get();
     if (!cloud || !cloud->networkCheck() || !ad) return;
-    ad->showRewardAd([this, alive = std::weak_ptr<bool>(lifetime)] {
+    const auto paid = [this, alive = std::weak_ptr<bool>(lifetime)] {
         if (alive.expired() || answered) return;
         user->AdRecord(user->AdRecord() + 1);
         if (user->DayQuestAd() == 0) user->DayQuestAd(1);
         revive();
-    });
+    };
+    ad->showRewardAd(paid, {});
     if (!answered) time = offerSeconds - 0.5f;
 }
 

@@ -59,7 +59,7 @@ TEST_F(Offline, WithoutAServerTheGameStartsOnTheDeviceProfile) {
         BackendManager::instance()->setSeasonRankingRecord(1);
         bool called = false;
         BackendManager::instance()->getRankingTotal(true, [&](const nlohmann::json&) { called = true; });
-        AdManager::instance()->showRewardAd([&] { called = true; });
+        AdManager::instance()->showRewardAd([&] { called = true; }, {});
         ASSERT_TRUE(stepUntil([&] {
             return log.contains("setRankingRecord : Fail") && log.contains("getRankingTotal : Fail");
         }));

@@ -47,9 +47,12 @@ struct TestCloud : ICloudSave {
 struct TestRewardAd : IRewardAd {
     bool pays = true;
     int shown = 0;
-    void showRewardAd(std::function<void()> reward) override {
+    void showRewardAd(std::function<void()> reward, std::function<void()> noReward) override {
         ++shown;
-        if (pays && reward) reward();
+        if (pays && reward)
+            reward();
+        else if (noReward)
+            noReward();
     }
 };
 
@@ -528,7 +531,7 @@ TEST_F(RunEnd, AWatchedAdvertisementRevivesTheSnowmanWithItsAnimation) {
 // and pays, or pays nothing when closed early.
 struct DesktopAd : IRewardAd {
     TestAdProvider provider;
-    void showRewardAd(std::function<void()> reward) override {
+    void showRewardAd(std::function<void()> reward, std::function<void()>) override {
         provider.load("test", {});
         provider.show(std::move(reward), {});
     }
