@@ -40,6 +40,7 @@ void Behaviour::deliverEnable() {
 
 void Behaviour::refreshRuns() {
     runs_ = started_ && enabled_ && gameObject().activeInHierarchy();
+    if (Engine* engine = Engine::current()) engine->behaviourRuns(*this, runs_);
 }
 
 bool Behaviour::isActiveAndEnabled() const {
