@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "GameObject.h"
 #include "Log.h"
+#include "SceneChanges.h"
 
 namespace pellora {
 
@@ -22,6 +23,7 @@ Behaviour::~Behaviour() {
 void Behaviour::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    SceneChanges::note();
     refreshRuns();
     if (!gameObject().activeInHierarchy()) return;
     if (on && !enabledCalled_) {

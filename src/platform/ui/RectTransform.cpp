@@ -2,6 +2,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Renderer.h"
+#include "platform/SceneChanges.h"
 
 #include <algorithm>
 
@@ -91,6 +92,7 @@ void RectTransform::setAnchoredPosition(Vector2 position) {
 }
 
 void RectTransform::setAnchors(Vector2 min, Vector2 max) {
+    if (!(min == anchorMin_ && max == anchorMax_)) SceneChanges::note();
     Vector2 keep = anchoredPosition();
     anchorMin_ = min;
     anchorMax_ = max;
@@ -100,6 +102,7 @@ void RectTransform::setAnchors(Vector2 min, Vector2 max) {
 }
 
 void RectTransform::setPivot(Vector2 pivot) {
+    if (!(pivot == pivot_)) SceneChanges::note();
     Vector2 keep = anchoredPosition();
     pivot_ = pivot;
     referenceKnown_ = false;
@@ -109,6 +112,7 @@ void RectTransform::setPivot(Vector2 pivot) {
 
 void RectTransform::setSizeDelta(Vector2 delta) {
     sync();
+    if (!(delta == sizeDelta_)) SceneChanges::note();
     sizeDelta_ = delta;
     syncChildren();
 }
