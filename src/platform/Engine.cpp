@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace pellora {
@@ -34,6 +35,7 @@ void Engine::onComponentAdded(Component& component) {
         auto* b = static_cast<Behaviour*>(&component);
         b->registryIndex_ = behaviours_.size();
         behaviours_.push_back(b);
+        runs_.push_back(b->runsThisFrame());
         queueStart(*b);
     }
     if (component.isDrawable()) {
@@ -50,6 +52,7 @@ void Engine::onComponentRemoved(Component& component) {
         auto* b = static_cast<Behaviour*>(&component);
         if (b->registryIndex_ < behaviours_.size() && behaviours_[b->registryIndex_] == b) {
             behaviours_[b->registryIndex_] = nullptr;
+            runs_[b->registryIndex_] = 0;
             ++freeBehaviourSlots_;
         }
         if (b->startQueued_)
@@ -71,6 +74,29 @@ void Engine::queueStart(Behaviour& behaviour) {
     if (behaviour.started_ || behaviour.startQueued_) return;
     behaviour.startQueued_ = true;
     pendingStart_.push_back(&behaviour);
+}
+
+void Engine::behaviourRuns(const Behaviour& behaviour, bool runs) {
+    const std::size_t i = behaviour.registryIndex_;
+    if (i < behaviours_.size() && behaviours_[i] == &behaviour) runs_[i] = runs;
+}
+
+template <typename Call> void Engine::walkRunning(std::size_t count, Call call) {
+    // Behaviours may start, stop, hide or be added while the walk goes on: each flag is read when
+    // the walk reaches it, and those added beyond `count` wait for the next frame.
+    for (std::size_t i = 0; i < count && i < runs_.size();) {
+        if (i + 8 <= runs_.size()) {
+            std::uint64_t eight;
+            std::memcpy(&eight, runs_.data() + i, sizeof eight);
+            if (eight == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const std::size_t end = std::min({i + 8, count, runs_.size()});
+        for (; i < end && i < runs_.size(); ++i)
+            if (runs_[i]) call(*behaviours_[i]);
+    }
 }
 
 void Engine::startPending() {
@@ -104,18 +130,12 @@ bool Engine::step() {
         if (systems_[i].phase == FramePhase::input) systems_[i].system->step();
 
     const std::size_t count = behaviours_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->runsThisFrame()) b->Update();
-    }
+    walkRunning(count, [](Behaviour& b) { b.Update(); });
     routines_.step(false);
     for (FramePhase phase : {FramePhase::tweens, FramePhase::animation, FramePhase::physics})
         for (std::size_t i = 0; i < systems_.size(); ++i)
             if (systems_[i].phase == phase) systems_[i].system->step();
-    for (std::size_t i = 0; i < count && i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->runsThisFrame()) b->LateUpdate();
-    }
+    walkRunning(count, [](Behaviour& b) { b.LateUpdate(); });
     if (drawing_) render();
     routines_.step(true);
     input_.endFrame();
@@ -147,8 +167,11 @@ void Engine::render() {
 void Engine::compactRegistries() {
     if (freeBehaviourSlots_ * 4 < behaviours_.size() || freeBehaviourSlots_ < 64) return;
     std::erase(behaviours_, nullptr);
-    for (std::size_t i = 0; i < behaviours_.size(); ++i)
+    runs_.resize(behaviours_.size());
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
         behaviours_[i]->registryIndex_ = i;
+        runs_[i] = behaviours_[i]->runsThisFrame();
+    }
     freeBehaviourSlots_ = 0;
     std::erase(pendingStart_, nullptr);
 }

@@ -31,6 +31,7 @@
 #include "RoutineScheduler.h"
 #include "SceneManager.h"
 
+#include <cstdint>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -106,11 +107,14 @@ public:
     std::size_t behaviourCount() const { return behaviours_.size() - freeBehaviourSlots_; }
     // Queues a behaviour that has not started for Start at the next frame's start (once).
     void queueStart(Behaviour& behaviour);
+    // Keeps the frame's walks' copy of whether a registered behaviour runs this frame.
+    void behaviourRuns(const Behaviour& behaviour, bool runs);
 
 private:
     void startPending();
     void render();
     void compactRegistries();
+    template <typename Call> void walkRunning(std::size_t count, Call call);
 
     static inline Engine* current_ = nullptr;
     std::unique_ptr<Backend> backend_;
@@ -124,6 +128,11 @@ private:
     };
     std::vector<SystemEntry> systems_;
     std::vector<Behaviour*> behaviours_;
+    // Whether each registered behaviour runs this frame (Behaviour::runsThisFrame), indexed like
+    // behaviours_. The walks read these bytes, eight at a time, and touch only the behaviours that
+    // run: a pool of thousands of hidden objects costs a few hundred loads instead of a cache miss
+    // per object.
+    std::vector<std::uint8_t> runs_;
     std::size_t freeBehaviourSlots_ = 0;
     std::vector<Behaviour*> pendingStart_;
     std::vector<Behaviour*> startBatch_; // the queue being started, swapped with pendingStart_
