@@ -160,10 +160,10 @@ Routine nickChangePopup::rewrite(bool season) {
     if (!p) co_return;
     if (season) {
         p->newNickSetssRecord();
-        backend->setSeasonRankingRecord(static_cast<int>(score % 1000));
+        backend->setSeasonRankingRecord(static_cast<int>(score % 1000), backend->recordReplay(true));
     } else {
         p->newNickSetallRecord();
-        backend->setAllRankingRecord(static_cast<int>(score % 1000));
+        backend->setAllRankingRecord(static_cast<int>(score % 1000), backend->recordReplay(false));
     }
 }
 

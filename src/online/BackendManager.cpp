@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/Settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 
@@ -134,16 +135,18 @@ void BackendManager::recordScore(const std::string& code, std::int64_t score, co
          [](const ApiReply&) { Log::info("Success"); });
 }
 
-void BackendManager::setSeasonRankingRecord(int boss) {
+void BackendManager::setSeasonRankingRecord(int boss, const std::string& replay) {
     UserGameData* profile = BaseManager::userGameData.get();
     if (!profile) return;
+    seasonReplay_ = replay;
     recordScore(rankCode_, rankScore(boss, profile->SeasonTimeRecord()),
                 profile->getRankData(profile->RecordSeasonSkin()));
 }
 
-void BackendManager::setAllRankingRecord(int boss) {
+void BackendManager::setAllRankingRecord(int boss, const std::string& replay) {
     UserGameData* profile = BaseManager::userGameData.get();
     if (!profile) return;
+    allReplay_ = replay;
     recordScore(staticRankCode_, rankScore(boss, profile->AllTimeRecord()),
                 profile->getRankData(profile->RecordAllSkin()));
 }

@@ -54,8 +54,13 @@ public:
     void getPostCount(std::function<void(bool)> cb);
 
     void getRankingTotal(bool isSeason, Reply cb);
-    void setSeasonRankingRecord(int boss) override;
-    void setAllRankingRecord(int boss) override;
+    // The score goes with the replay of its run to the board's /replays, which records it only once
+    // the server has replayed the run to that score; the replay is kept for the board, so a later
+    // rewrite of the same record (a new nickname) sends it again.
+    void setSeasonRankingRecord(int boss, const std::string& replay) override;
+    void setAllRankingRecord(int boss, const std::string& replay) override;
+    // The replay last sent with the season's (or the all-time) record; empty when none was.
+    const std::string& recordReplay(bool isSeason) const { return isSeason ? seasonReplay_ : allReplay_; }
     void getRankingPersonal(bool isSeason, Reply cb);
     void getPreSeasonRankingPersonal(Reply cb);
 
@@ -87,6 +92,7 @@ private:
     std::string rankCode_;
     std::string preRankCode_;
     std::string staticRankCode_;
+    std::string seasonReplay_, allReplay_;
 };
 
 } // namespace pellora

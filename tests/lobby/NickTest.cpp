@@ -114,7 +114,7 @@ TEST_F(Nickname, TheSeasonEntryIsWrittenAgainUnderTheNewName) {
     profile().FreeNichkChange(true);
     profile().Gem(100);
     profile().setNewSeasonRecord(125);
-    backend.setSeasonRankingRecord(3);
+    backend.setSeasonRankingRecord(3, "");
     ASSERT_TRUE(stepUntil([&] { return boardEntry(backend.getRANK_CODE()).value("score", 0) == 125003; }));
 
     popup().open();
@@ -135,7 +135,7 @@ TEST_F(Nickname, GiftCouponAndNewNameEndToEnd) {
     startOnline();
     BackendManager& backend = *BackendManager::instance();
     profile().setNewAllRecord(300);
-    backend.setAllRankingRecord(2);
+    backend.setAllRankingRecord(2, "");
     ASSERT_TRUE(
         stepUntil([&] { return boardEntry(backend.static_RANK_CODE()).value("score", 0) == 300002; }));
 

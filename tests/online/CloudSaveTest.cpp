@@ -188,8 +188,8 @@ TEST_F(CloudSave, ARunsLeaderboardScoreIsReadBackInTheTopList) {
     profile().setNewSeasonRecord(125);
     profile().setNewAllRecord(125);
     LogCapture log;
-    backend.setSeasonRankingRecord(3);
-    backend.setAllRankingRecord(3);
+    backend.setSeasonRankingRecord(3, "");
+    backend.setAllRankingRecord(3, "");
     ASSERT_TRUE(stepUntil(
         [&] { return std::count(log.lines().begin(), log.lines().end(), std::string("Success")) == 2; }));
 

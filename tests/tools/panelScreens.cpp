@@ -198,8 +198,8 @@ bool fillBoards(Job& job) {
     UserGameData& p = *BaseManager::userGameData;
     p.setNewSeasonRecord(640);
     p.setNewAllRecord(1900);
-    backend.setSeasonRankingRecord(2);
-    backend.setAllRankingRecord(4);
+    backend.setSeasonRankingRecord(2, "");
+    backend.setAllRankingRecord(4, "");
     return true;
 }
 
