@@ -36,6 +36,7 @@ ServerProcess::ServerProcess(fs::path folder) : folder_(std::move(folder)) {
         {"admin_key", kAdminKey},
         {"store_key", "online-test-store-key-0123456789abcdef"},
         {"sandbox_store", true},
+        {"unchecked_scores", true},
         {"threads", 16},
         {"pool_size", 4}}.dump();
 }
