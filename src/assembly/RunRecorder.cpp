@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pellora {
@@ -30,6 +32,29 @@ struct RecorderSettings {
 RecorderSettings& settings() {
     static RecorderSettings s;
     return s;
+}
+
+// A kept replay's name, replay-YYYYMMDD-HHMMSS[_N].plrp: its time and its number within that second.
+struct KeptName {
+    std::string stamp;
+    int number = 1;
+    auto operator<=>(const KeptName&) const = default;
+};
+
+std::optional<KeptName> keptName(const std::string& file) {
+    constexpr std::string_view head = "replay-", tail = ".plrp";
+    constexpr std::size_t stampSize = 15;
+    if (!file.starts_with(head) || !file.ends_with(tail) ||
+        file.size() < head.size() + stampSize + tail.size())
+        return std::nullopt;
+    KeptName name{file.substr(head.size(), stampSize), 1};
+    const std::string rest =
+        file.substr(head.size() + stampSize, file.size() - head.size() - stampSize - tail.size());
+    if (rest.empty()) return name;
+    if (rest.size() < 2 || rest[0] != '_' || rest.find_first_not_of("0123456789", 1) != std::string::npos)
+        return std::nullopt;
+    name.number = std::stoi(rest.substr(1, 6));
+    return name;
 }
 
 std::string stamp() {
@@ -95,10 +120,18 @@ void RunRecorder::keep() {
     const fs::path dir = settings().folder;
     std::error_code ec;
     fs::create_directories(dir, ec);
-    const std::string name = "replay-" + stamp();
-    fs::path path = dir / (name + ".plrp");
-    for (int n = 2; fs::exists(path, ec); ++n)
-        path = dir / (name + "_" + std::to_string(n) + ".plrp");
+    // Kept replays in the order they were played: by their time, then by their number within it.
+    std::vector<std::pair<KeptName, fs::path>> files;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        if (const auto name = keptName(entry.path().filename().string()))
+            files.emplace_back(*name, entry.path());
+    std::sort(files.begin(), files.end());
+
+    KeptName name{stamp(), 1};
+    for (const auto& [other, path] : files)
+        if (other.stamp == name.stamp) name.number = std::max(name.number, other.number + 1);
+    const fs::path path =
+        dir / ("replay-" + name.stamp + (name.number > 1 ? "_" + std::to_string(name.number) : "") + ".plrp");
     if (!replay_.save(path.string())) {
         Log::error("the run's replay could not be written to {}", path.string());
         return;
@@ -109,14 +142,9 @@ void RunRecorder::keep() {
                 file_.c_str());
     std::fflush(stdout);
 
-    // The names sort by time, so the oldest come first.
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(dir, ec))
-        if (entry.path().extension() == ".plrp" && entry.path().filename().string().starts_with("replay-"))
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
+    files.emplace_back(name, path);
     for (std::size_t i = 0; i + kept < files.size(); ++i)
-        fs::remove(files[i], ec);
+        fs::remove(files[i].second, ec);
 }
 
 } // namespace pellora

@@ -54,13 +54,10 @@ public:
     void getPostCount(std::function<void(bool)> cb);
 
     void getRankingTotal(bool isSeason, Reply cb);
-    // The score goes with the replay of its run to the board's /replays, which records it only once
-    // the server has replayed the run to that score; the replay is kept for the board, so a later
-    // rewrite of the same record (a new nickname) sends it again.
+    // The score goes with the replay file of its run to the board's /replays, which records it only
+    // once the server has replayed the run to that score.
     void setSeasonRankingRecord(int boss, const std::string& replay) override;
     void setAllRankingRecord(int boss, const std::string& replay) override;
-    // The replay last sent with the season's (or the all-time) record; empty when none was.
-    const std::string& recordReplay(bool isSeason) const { return isSeason ? seasonReplay_ : allReplay_; }
     void getRankingPersonal(bool isSeason, Reply cb);
     void getPreSeasonRankingPersonal(Reply cb);
 
@@ -86,13 +83,13 @@ private:
     void send(const std::string& method, const std::string& path, const nlohmann::json& body,
               std::string failLine, std::vector<std::string> fields, std::function<void(const ApiReply&)> ok,
               std::function<void()> failed = {});
-    void recordScore(const std::string& code, std::int64_t score, const std::string& data);
+    void recordScore(const std::string& code, std::int64_t score, const std::string& data,
+                     const std::string& replay);
 
     std::string uid_;
     std::string rankCode_;
     std::string preRankCode_;
     std::string staticRankCode_;
-    std::string seasonReplay_, allReplay_;
 };
 
 } // namespace pellora
