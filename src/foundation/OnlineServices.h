@@ -11,6 +11,7 @@
 #include "foundation/ServiceSlot.h"
 
 #include <functional>
+#include <string>
 
 namespace pellora {
 
@@ -24,12 +25,13 @@ public:
     virtual void SaveDataServer() = 0;
 };
 
-// The season and all-time leaderboards: the score of a new record.
+// The season and all-time leaderboards: the score of a new record, sent with the replay file of the
+// run that made it (the server records only scores whose run replays to them).
 class IRankingRecord {
 public:
     virtual ~IRankingRecord() = default;
-    virtual void setSeasonRankingRecord(int boss) = 0;
-    virtual void setAllRankingRecord(int boss) = 0;
+    virtual void setSeasonRankingRecord(int boss, const std::string& replay) = 0;
+    virtual void setAllRankingRecord(int boss, const std::string& replay) = 0;
 };
 
 // The rewarded advertisement.

@@ -11,11 +11,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 namespace pellora {
 
-Engine::Engine(std::unique_ptr<Backend> backend, EngineOptions options) : backend_(std::move(backend)) {
+Engine::Engine(std::unique_ptr<Backend> backend, EngineOptions options)
+    : backend_(std::move(backend)), seed_(options.seed) {
     if (current_) Log::warn("a second engine replaces the first");
     current_ = this;
     Time::reset(options.fixedStep);
@@ -126,15 +128,13 @@ bool Engine::step() {
     if (!backend_->pollEvents(input_)) quitting_ = true;
     scenes_.step();
     startPending();
-    for (std::size_t i = 0; i < systems_.size(); ++i)
-        if (systems_[i].phase == FramePhase::input) systems_[i].system->step();
+    stepSystems(FramePhase::input);
 
     const std::size_t count = behaviours_.size();
     walkRunning(count, [](Behaviour& b) { b.Update(); });
     routines_.step(false);
     for (FramePhase phase : {FramePhase::tweens, FramePhase::animation, FramePhase::physics})
-        for (std::size_t i = 0; i < systems_.size(); ++i)
-            if (systems_[i].phase == phase) systems_[i].system->step();
+        stepSystems(phase);
     walkRunning(count, [](Behaviour& b) { b.LateUpdate(); });
     if (drawing_) render();
     routines_.step(true);
@@ -142,6 +142,30 @@ bool Engine::step() {
     scenes_.collectGarbage();
     compactRegistries();
     return !quitting_;
+}
+
+void Engine::stepSystems(FramePhase phase) {
+    if (orderStale_) {
+        stepOrder_.resize(systems_.size());
+        for (std::size_t i = 0; i < stepOrder_.size(); ++i)
+            stepOrder_[i] = i;
+        std::sort(stepOrder_.begin(), stepOrder_.end(), [this](std::size_t a, std::size_t b) {
+            const SystemEntry &x = systems_[a], &y = systems_[b];
+            if (x.phase != y.phase) return x.phase < y.phase;
+            return std::string_view(x.kind->name()) < std::string_view(y.kind->name());
+        });
+        orderStale_ = false;
+    }
+    // A system made while its phase steps joins the order at the next phase's start.
+    for (std::size_t i = 0; i < stepOrder_.size(); ++i)
+        if (systems_[stepOrder_[i]].phase == phase) systems_[stepOrder_[i]].system->step();
+}
+
+void Engine::restartClock() {
+    const double game = Time::timeAsDouble(), real = Time::realtimeSinceStartup();
+    const std::uint64_t frames = Time::frameCount();
+    Time::restart();
+    routines_.rebase(game, real, frames);
 }
 
 void Engine::render() {

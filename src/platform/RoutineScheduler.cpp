@@ -141,6 +141,17 @@ void RoutineScheduler::stopAll(Behaviour& owner) {
     }
 }
 
+void RoutineScheduler::rebase(double gameSeconds, double realSeconds, std::uint64_t frames) {
+    using K = RoutineWait::Kind;
+    for (auto& task : tasks_) {
+        if (!task->owner || task->stack.empty()) continue;
+        RoutineWait& wait = task->stack.back().promise().wait;
+        if (wait.kind == K::gameTime) wait.until -= gameSeconds;
+        if (wait.kind == K::realTime) wait.until -= realSeconds;
+        if (wait.kind == K::nextFrame) wait.frame = wait.frame >= frames ? wait.frame - frames : 0;
+    }
+}
+
 void RoutineScheduler::compact() {
     if (finishedCount_ == 0 || finishedCount_ * 4 < tasks_.size()) return;
     // Finished tasks are kept for reuse with their stack's capacity, in the order they ended.

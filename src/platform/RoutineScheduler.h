@@ -39,6 +39,8 @@ public:
     // Resumes every routine whose wait is over (endOfFrame waits only when `endOfFrame`).
     void step(bool endOfFrame);
     std::size_t count() const { return tasks_.size() - finishedCount_; }
+    // The clocks went back by these amounts (Time::restart): every wait keeps the time it has left.
+    void rebase(double gameSeconds, double realSeconds, std::uint64_t frames);
 
 private:
     static constexpr std::size_t kStackReserve = 4;

@@ -103,10 +103,10 @@ Routine resultPopup::opening(float time) {
     if (isNewRecord > 0) {
         IRankingRecord* ranking = ServiceSlot<IRankingRecord>::get();
         user->setNewSeasonRecord(seconds);
-        if (ranking) ranking->setSeasonRankingRecord(boss);
+        if (ranking) ranking->setSeasonRankingRecord(boss, replay);
         if (isNewRecord == 2) {
             user->setNewAllRecord(seconds);
-            if (ranking) ranking->setAllRankingRecord(boss);
+            if (ranking) ranking->setAllRankingRecord(boss, replay);
         }
         StartCoroutine(blinking(isNewRecord == 2));
     }

@@ -58,8 +58,8 @@ struct TestRewardAd : IRewardAd {
 
 struct TestRanking : IRankingRecord {
     std::vector<int> season, all;
-    void setSeasonRankingRecord(int boss) override { season.push_back(boss); }
-    void setAllRankingRecord(int boss) override { all.push_back(boss); }
+    void setSeasonRankingRecord(int boss, const std::string&) override { season.push_back(boss); }
+    void setAllRankingRecord(int boss, const std::string&) override { all.push_back(boss); }
 };
 
 struct RunEnd : RunFixture {
@@ -516,6 +516,8 @@ TEST_F(RunEnd, AWatchedAdvertisementRevivesTheSnowmanWithItsAnimation) {
     const int ads = user().AdRecord();
     dieForTheOffer();
     tap(named(revival(), "adButton"));
+    // The reward is the run's input: it revives at the next step, as a replay of the run does.
+    frames(1);
     EXPECT_FALSE(revival().gameObject().activeSelf());
     EXPECT_EQ(user().AdRecord(), ads + 1);
     seconds(2);
