@@ -34,6 +34,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <thread>
 
@@ -117,6 +118,10 @@ bool HeadlessBotPlay::stepUntil(const std::function<bool()>& done, long frames, 
     return true;
 }
 
+bool HeadlessBotPlay::awaitServer(const std::function<bool()>& done, double calls) {
+    return stepUntil(done, std::numeric_limits<long>::max(), serverWait_ * calls);
+}
+
 void HeadlessBotPlay::tap(Vector2 at) {
     engine_.input().touchDown(tapFinger, at);
     step();
@@ -158,8 +163,8 @@ int HeadlessBotPlay::play() {
         GameScene* scene = going ? runningScene() : nullptr;
         if (going && !scene) going = fail("the game scene has no GameScene");
         if (!going) break;
-        const UserGameData& before = *BaseManager::userGameData;
-        const int coinsBefore = before.Coin(), gemsBefore = before.Gem(), apBefore = before.Ap();
+        const UserGameData& profile = *BaseManager::userGameData;
+        const int coinsBefore = profile.Coin(), gemsBefore = profile.Gem(), apBefore = profile.Ap();
         going = playRun(*scene);
         if (!going) break;
         // In whole seconds as the records and the leaderboard score keep them (nearest, halves to even).
@@ -169,14 +174,13 @@ int HeadlessBotPlay::play() {
                                      {"level", scene->Lvl()},
                                      {"kills", scene->MobKill()},
                                      {"boss_kills", scene->BossKill()},
-                                     {"score", 1000 * seconds + scene->BossKill()}};
+                                     {"score", BackendManager::rankScore(scene->BossKill(), seconds)}};
         going = leaveResult(*scene, run == runs_);
         if (!going) break;
         nlohmann::json banked = line;
-        const UserGameData& after = *BaseManager::userGameData;
-        banked["coins_banked"] = after.Coin() - coinsBefore;
-        banked["gems_banked"] = after.Gem() - gemsBefore;
-        banked["ap_banked"] = after.Ap() - apBefore;
+        banked["coins_banked"] = profile.Coin() - coinsBefore;
+        banked["gems_banked"] = profile.Gem() - gemsBefore;
+        banked["ap_banked"] = profile.Ap() - apBefore;
         std::printf("%s\n", banked.dump().c_str());
         std::fflush(stdout);
     }
@@ -197,8 +201,7 @@ bool HeadlessBotPlay::reachLobby() {
         if (startUp && startUp->stopped()) return true;
         return shown(GameObject::Find("pressButton"));
     };
-    if (!stepUntil(ready, screenFrames + static_cast<long>(serverWait_ * 1000), serverWait_ * 4))
-        return fail("the logo never offered the start");
+    if (!awaitServer(ready, 4)) return fail("the logo never offered the start");
     if (!shown(GameObject::Find("pressButton")))
         return fail("the start-up stopped behind a notice (a required update, or no server)");
     tap(*GameObject::Find("pressButton"));
@@ -213,8 +216,7 @@ bool HeadlessBotPlay::reachLobby() {
     if (!shown(popup)) return true;
     popup->GetComponent<nickChangePopup>()->field->setText(botNickname);
     tap(*GameObject::Find("nickConfirm"));
-    if (!stepUntil([] { return shownMessage() != nullptr; },
-                   screenFrames + static_cast<long>(serverWait_ * 1000), serverWait_))
+    if (!awaitServer([] { return shownMessage() != nullptr; }))
         return fail("the nickname change was never confirmed");
     acknowledgeMessage();
     return stepUntil([popup] { return !shown(popup) && !shownMessage(); }, screenFrames, 30) ||
@@ -229,8 +231,7 @@ bool HeadlessBotPlay::claimMail() {
     // at the time-outs and the mail waits for the next visit.
     std::optional<bool> any;
     backend->getPostCount([&any](bool waiting) { any = waiting; });
-    stepUntil([&any] { return any.has_value(); }, screenFrames + static_cast<long>(serverWait_ * 1000),
-              serverWait_);
+    awaitServer([&any] { return any.has_value(); });
     GameObject* button = GameObject::Find("postBtn");
     if (!any.value_or(false) || !button) return true;
     tap(*button);
@@ -238,13 +239,11 @@ bool HeadlessBotPlay::claimMail() {
     LobbyScene* lobby = holder ? holder->GetComponent<LobbyScene>() : nullptr;
     postComp* post = lobby ? lobby->post : nullptr;
     if (!post) return fail("the mailbox did not open");
-    if (!stepUntil([post] { return usedEntries(*post) > 0; },
-                   screenFrames + static_cast<long>(serverWait_ * 1000), serverWait_))
+    if (!awaitServer([post] { return usedEntries(*post) > 0; }))
         return fail("the mailbox listed nothing though mail waits");
     const int listed = usedEntries(*post);
     tap(*GameObject::Find("postGetAll"));
-    const bool claimed = stepUntil([post] { return usedEntries(*post) == 0; },
-                                   screenFrames + static_cast<long>(serverWait_ * 1000), serverWait_);
+    const bool claimed = awaitServer([post] { return usedEntries(*post) == 0; });
     acknowledgeMessage();
     if (GameObject* close = GameObject::Find("postClose")) tap(*close);
     step();
@@ -258,7 +257,7 @@ bool HeadlessBotPlay::startRun() {
     // A window left in front (a message, a panel the lobby opened) would take the tap: each try
     // clears messages first, and the button is tapped again until the game scene loads.
     for (int attempt = 0; attempt < 10; ++attempt) {
-        while (acknowledgeMessage()) {
+        for (int i = 0; i < 5 && acknowledgeMessage(); ++i) {
         }
         GameObject* start = GameObject::Find("startBtn");
         if (!start) return fail("the lobby has no start button");
@@ -350,8 +349,7 @@ int HeadlessBotPlay::finish() {
                                [&record](const ApiReply& r) { record = r; });
         };
         auth->StartCoroutine(saveAndRead());
-        stepUntil([&] { return saved && record.has_value(); },
-                  screenFrames + static_cast<long>(serverWait_ * 2000), serverWait_ * 2);
+        awaitServer([&] { return saved && record.has_value(); }, 2);
         const nlohmann::json* value = record && record->ok() ? member(record->body, "value") : nullptr;
         const nlohmann::json* property = value ? member(*value, "_property") : nullptr;
         const nlohmann::json* statistics = value ? member(*value, "_statistics") : nullptr;

@@ -62,6 +62,8 @@ private:
     void step(bool idle = true);
     // Steps until `done` holds, for at most `frames` frames and `seconds` of real time.
     bool stepUntil(const std::function<bool()>& done, long frames, double seconds);
+    // Steps until `done` holds, for at most the time `calls` calls to the server may take.
+    bool awaitServer(const std::function<bool()>& done, double calls = 1);
     // A finger pressed and lifted on the middle of a UI object (two frames).
     void tap(GameObject& object);
     void tap(Vector2 at);
