@@ -46,6 +46,8 @@ namespace {
 constexpr int tapFinger = 0;
 // Game frames a screen may take to lead on (logo animations, scene loads, count-ups): 2 minutes.
 constexpr long screenFrames = 60L * 120;
+// Game frames a player looks at the result before tapping on: a second and a half.
+constexpr int readingFrames = 90;
 // A run longer than 3 hours of game time is taken as stuck.
 constexpr long runFrames = 60L * 60 * 60 * 3;
 // The name a new profile's snowman gets.
@@ -109,17 +111,17 @@ void HeadlessBotPlay::step(bool idle) {
     engine_.step();
 }
 
-bool HeadlessBotPlay::stepUntil(const std::function<bool()>& done, long frames, double seconds) {
+bool HeadlessBotPlay::stepUntil(const std::function<bool()>& done, long frames, double seconds, bool idle) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (long i = 0; !done(); ++i) {
         if (i >= frames || std::chrono::steady_clock::now() > until) return false;
-        step();
+        step(idle);
     }
     return true;
 }
 
 bool HeadlessBotPlay::awaitServer(const std::function<bool()>& done, double calls) {
-    return stepUntil(done, std::numeric_limits<long>::max(), serverWait_ * calls);
+    return stepUntil(done, std::numeric_limits<long>::max(), serverWait_ * calls, true);
 }
 
 void HeadlessBotPlay::tap(Vector2 at) {
@@ -288,7 +290,7 @@ bool HeadlessBotPlay::playRun(GameScene& run) {
             continue;
         }
         if (run.stick && !run.Pause()) stickThumb(*run.stick).setDirection(bot.steer(run));
-        step(false);
+        step();
     }
     return fail("the run did not end within three hours of game time");
 }
@@ -302,6 +304,9 @@ bool HeadlessBotPlay::leaveResult(GameScene& run, bool last) {
     };
     if (!stepUntil(settled, screenFrames, 60))
         return fail("the result screen never offered the lobby button");
+    // The player reads the result before the tap (the last texts finish popping in meanwhile).
+    for (int i = 0; i < readingFrames; ++i)
+        step();
     if (last && !screenshot_.empty()) {
         auto& backend = static_cast<DrawnOnRequest&>(engine_.backend());
         backend.drawNext(true);

@@ -9,10 +9,11 @@
 // player's does; at the end it saves once more and reads the account's cloud record back to check
 // that the profile arrived.
 //
-// Pacing: a run steps at the fixed step as fast as the processor allows. Outside a run the session
-// sleeps a millisecond a frame, because there the game mostly waits on the server, and a busy loop
-// would only take the processor from it; every wait for the server is bounded in real time by the
-// settings' time-outs, every wait for the game by frames.
+// Pacing: the game steps at the fixed step as fast as the processor allows, its own timers (logo,
+// count-ups, the revival offer) in game time. Only while the session waits for the server's answer
+// (the start-up, the nickname change, the mailbox, the last save) does it sleep a millisecond a
+// frame, since a busy loop would take the processor from the server; those waits are bounded in
+// real time by the settings' time-outs, every wait for the game by frames.
 //
 // Output: one JSON line a run on standard output, then a closing line; the exit code says how the
 // session ended (see Outcome).
@@ -59,10 +60,10 @@ private:
     int finish();
 
     // One frame; `idle` frames sleep a millisecond first.
-    void step(bool idle = true);
+    void step(bool idle = false);
     // Steps until `done` holds, for at most `frames` frames and `seconds` of real time.
-    bool stepUntil(const std::function<bool()>& done, long frames, double seconds);
-    // Steps until `done` holds, for at most the time `calls` calls to the server may take.
+    bool stepUntil(const std::function<bool()>& done, long frames, double seconds, bool idle = false);
+    // Steps idle frames until `done` holds, for at most the time `calls` calls to the server may take.
     bool awaitServer(const std::function<bool()>& done, double calls = 1);
     // A finger pressed and lifted on the middle of a UI object (two frames).
     void tap(GameObject& object);
