@@ -5,12 +5,14 @@
 // Everything is checked from the outside: the program's lines and exit code, and the server's API.
 #include "online/OnlineFixture.h"
 
+#include "platform/Application.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Settings.h"
 
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sys/wait.h>
 
 namespace pellora::test {
@@ -79,9 +81,14 @@ std::string deviceToken(const std::string& url, const fs::path& save) {
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.start()); }
-    void TearDown() override { fs::remove_all(game); }
+    void TearDown() override {
+        server.kill();
+        fs::remove_all(serverFolder);
+        fs::remove_all(game);
+    }
 
-    ServerProcess server{freshFolder("e2e-server")};
+    fs::path serverFolder = freshFolder("e2e-server");
+    ServerProcess server{serverFolder};
     fs::path game = freshFolder("e2e-game");
 };
 
@@ -160,27 +167,48 @@ TEST_F(EndToEnd, TheBotPlaysThroughEveryScreenAndTheCloudKeepsWhatItEarned) {
     EXPECT_EQ(entry.body.value("score", -1), best) << entry.body.dump();
 }
 
-// Where the profile goes decides the session's status: no server configured is a plain offline
-// session; a configured server that does not answer plays the runs but says the cloud has nothing.
-TEST_F(EndToEnd, TheSessionsStatusSaysWhetherTheCloudHoldsTheProfile) {
+// The session's status says where it ended: a start-up stopped behind the update notice plays
+// nothing (code 1, the screen named); no server configured is a plain offline session; a configured
+// server that does not answer plays the runs but says the cloud has nothing (code 4).
+TEST_F(EndToEnd, TheSessionsStatusSaysWhereItEnded) {
     struct Case {
-        std::string settings;
+        const char* where;
+        std::function<std::string()> prepare; // answers the settings
         int code;
-        std::string cloud;
+        std::size_t runs;
+        std::string said; // in the closing line's "cloud", or on standard error
     };
-    // A port that was a server's a moment ago and now refuses connections.
-    server.kill();
+    const std::string newerMinor = [] {
+        int major = 0, minor = 0, patch = 0;
+        std::sscanf(Application::version(), "%d.%d.%d", &major, &minor, &patch);
+        return std::to_string(major) + "." + std::to_string(minor + 1) + ".0";
+    }();
     const Case cases[] = {
-        {"{}", 0, "no server configured"},
-        {settingsFor(server.url()), 4, "offline: the server did not answer"},
+        {"a required update",
+         [&] {
+             admin(server.url(), "PUT", "/v1/admin/version", {{"version", newerMinor}});
+             return settingsFor(server.url());
+         },
+         1, 0, "bot stopped: the start-up stopped behind a notice"},
+        {"no server", [] { return std::string("{}"); }, 0, 1, "no server configured"},
+        {"a server that does not answer",
+         [&] {
+             // A port that was the server's a moment ago and now refuses connections.
+             server.kill();
+             return settingsFor(server.url());
+         },
+         4, 1, "offline: the server did not answer"},
     };
     for (const Case& c : cases) {
         fs::remove_all(game / "save");
-        const Session s = playBot(game, c.settings, 1, 3);
-        EXPECT_EQ(s.code, c.code) << s.output;
-        EXPECT_EQ(s.runs.size(), 1u) << s.output;
-        EXPECT_EQ(s.summary["cloud"], c.cloud) << s.output;
-        EXPECT_EQ(s.summary["play_count"], 1) << s.output;
+        const Session s = playBot(game, c.prepare(), 1, 3);
+        EXPECT_EQ(s.code, c.code) << c.where << "\n" << s.output;
+        EXPECT_EQ(s.runs.size(), c.runs) << c.where;
+        const std::string said = s.summary.is_object() ? s.summary.value("cloud", "") : s.output;
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.where << "\n" << s.output;
+        if (c.runs > 0) {
+            EXPECT_EQ(s.summary["play_count"], 1) << c.where;
+        }
     }
 }
 

@@ -68,7 +68,13 @@ protected:
         return soak::checkStore(server.url(), kAdminKey, {kBoard}, {ledger}, sent);
     }
 
-    ServerProcess server{freshFolder("soak-check")};
+    void TearDown() override {
+        server.kill();
+        fs::remove_all(serverFolder);
+    }
+
+    fs::path serverFolder = freshFolder("soak-check");
+    ServerProcess server{serverFolder};
     std::string uid, token;
     std::map<std::string, std::string> ids;
     PlayerLedger truth;
