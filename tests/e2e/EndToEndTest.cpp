@@ -88,7 +88,7 @@ protected:
     }
 
     fs::path serverFolder = freshFolder("e2e-server");
-    ServerProcess server{serverFolder};
+    ServerProcess server{serverFolder, testServerSettings()};
     fs::path game = freshFolder("e2e-game");
 };
 

@@ -74,7 +74,7 @@ protected:
     }
 
     fs::path serverFolder = freshFolder("soak-check");
-    ServerProcess server{serverFolder};
+    ServerProcess server{serverFolder, testServerSettings()};
     std::string uid, token;
     std::map<std::string, std::string> ids;
     PlayerLedger truth;

@@ -1,7 +1,7 @@
 // pellora-soak: many players against one pellora-server that is killed and restarted on a timer,
 // then a check that nothing acknowledged was lost or granted twice.
 //
-//   pellora-soak [--players N] [--seconds S] [--kill-every S] [--down S] [--bot-runs K] [--server PATH]
+//   pellora-soak [--players N] [--seconds S] [--kill-every S] [--down S] [--bot-runs K]
 //
 // The runs are the bot's: K whole runs played first at the fixed step by runSimulator (seeds 1 to
 // K). Each player then replays their outcomes in turn as its own runs, each lasting the wall time
@@ -20,12 +20,12 @@
 // the exit code is 0 only with nothing lost and nothing granted twice.
 #include "SoakCheck.h"
 #include "SoakPlayer.h"
-#include "SoakServer.h"
 
 #include "assembly/runSimulator.h"
 #include "foundation/DataManager.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "support/ServerProcess.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -58,7 +58,6 @@ struct Options {
     double killEvery = 60;
     double downSeconds = 2;
     int botRuns = 8;
-    std::string server = PELLORA_SERVER_BIN;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -84,13 +83,11 @@ bool parse(int argc, char** argv, Options& o) {
             ok = seconds(o.downSeconds);
         else if (a == "--bot-runs")
             ok = whole(o.botRuns, 1);
-        else if (a == "--server" && v)
-            o.server = v, ok = true;
         if (!ok) {
             std::fprintf(
                 stderr,
-                "usage: pellora-soak [--players N] [--seconds S] [--kill-every S] [--down S] [--bot-runs K] "
-                "[--server PATH]\n(bad or unknown option '%s')\n",
+                "usage: pellora-soak [--players N] [--seconds S] [--kill-every S] [--down S] [--bot-runs K]\n"
+                "(bad or unknown option '%s')\n",
                 a.c_str());
             return false;
         }
@@ -193,8 +190,17 @@ int main(int argc, char** argv) {
     fs::create_directories(folder);
     int code = 1;
     {
-        SoakServer server(o.server, folder, kAdminKey);
-        if (!server.start()) return 1;
+        // Production settings but two: a cheap secret hash (the soak signs 200 devices in at once
+        // and measures writes, not sign-ins), and a sign-in rate per address that lets 200 devices
+        // sign in from the one loopback address their players share here.
+        test::ServerProcess server(folder, {{"kdf_iterations", 1000},
+                                            {"admin_key", kAdminKey},
+                                            {"signin_per_sec", 1000},
+                                            {"signin_burst", 1000}});
+        if (!server.start()) {
+            std::fprintf(stderr, "pellora-soak: %s did not come up\n", PELLORA_SERVER_BIN);
+            return 1;
+        }
         Settings settings;
         settings.serverUrl = server.url();
         CallTally tally;
@@ -227,6 +233,7 @@ int main(int argc, char** argv) {
             }
             if (killed && now >= backAt) {
                 serverUp = server.restart();
+                if (!serverUp) std::fprintf(stderr, "pellora-soak: the server did not come back\n");
                 ++restarts;
                 killed = false;
                 if (!serverUp) break;
