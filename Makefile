@@ -4,6 +4,8 @@
 #   make fuzz        the server's request target, then every game reader's target, for FUZZ_RUNS inputs
 #                    (a reader's target stops at 20 minutes too; scripts/fuzz)
 #   make fuzz-smoke  each game reader's target over its committed corpus and a few seconds (CI)
+#   make soak        200 players for a minute against one server killed and restarted twice
+#                    (tools/soak; SOAK_ARGS for another length, docs/reliability.md)
 # Every command builds in BUILD and uses that same folder, so `make test BUILD=dir` builds and tests dir.
 BUILD ?= $(or $(PELLORA_BUILD_DIR),build)
 JOBS ?= $(or $(PELLORA_JOBS),$(shell nproc 2>/dev/null || echo 2))
@@ -12,7 +14,7 @@ export PELLORA_JOBS := $(JOBS)
 
 ASAN_BUILD ?= $(BUILD)-asan
 
-.PHONY: play test test-asan fuzz fuzz-smoke setup bench screens format clean
+.PHONY: play test test-asan fuzz fuzz-smoke setup bench screens soak format clean
 
 # Builds only what it starts (the game and the local server), so the first window comes quickly.
 play:
@@ -38,6 +40,12 @@ fuzz-smoke:
 
 bench: setup
 	scripts/bench
+
+# The soak's short form: every acknowledged save, score and grant must survive the kills once.
+SOAK_ARGS ?= --players 200 --seconds 60 --kill-every 25
+soak:
+	scripts/setup pellora-soak
+	$(BUILD)/tools/pellora-soak $(SOAK_ARGS)
 
 # Draws docs/screens again (scripts/screens).
 screens:
