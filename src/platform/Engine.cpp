@@ -92,7 +92,7 @@ void Engine::startPending() {
     startBatch_.clear();
 }
 
-bool Engine::step() {
+bool Engine::step(bool draw) {
     if (quitting_) return false;
     double now = backend_->clock();
     Time::advance(now - lastClock_);
@@ -116,7 +116,7 @@ bool Engine::step() {
         Behaviour* b = behaviours_[i];
         if (b && b->runsThisFrame()) b->LateUpdate();
     }
-    if (drawing_) render();
+    if (drawing_ && draw) render();
     routines_.step(true);
     input_.endFrame();
     scenes_.collectGarbage();
