@@ -61,6 +61,8 @@ struct Answer {
     const char* button; // of the revival popup
 };
 
+constexpr std::uint64_t kSeed = 2;
+
 class VerifiedRun : public GameFixture, public ::testing::WithParamInterface<Answer> {
 protected:
     void SetUp() override {
@@ -147,6 +149,10 @@ TEST_P(VerifiedRun, ARunPlayedFromTheLobbyIsKeptReplaysToWhatTheGameShowedAndIts
     GameObject::Find("LogoScene")->GetComponent<LogoScene>()->StartGame();
     ASSERT_TRUE(stepUntil([] { return GameObject::Find("LobbyScene") != nullptr; }));
     frames(30);
+    // The game draws each kept run's seed from its generator, which the menus' frames (as many as
+    // the start-up's network waits take) have moved on by then: the test names its run's seed, one
+    // whose run lives past the revival's two minutes.
+    RunRecorder::nextRun(kSeed, nullptr);
     GameObject::Find("LobbyScene")->GetComponent<LobbyScene>()->PlayGame();
     ASSERT_TRUE(stepUntil([&] { return run() && run()->StagePlay(); }));
 
