@@ -150,7 +150,22 @@ void SdlRenderer::drawSprite(const Sprite& sprite, const SpriteDraw& d) {
     if (dst.x > outW_ + dst.w + dst.h || dst.y > outH_ + dst.w + dst.h || dst.x + dst.w < -dst.h ||
         dst.y + dst.h < -dst.w)
         return; // off screen, even when rotated
-    SDL_Texture* texture = spriteTexture(sprite, bucket(dst.w), bucket(dst.h));
+    // A sprite drawn unturned at one whole-pixel size for half a second (a still button, a logo, a
+    // kind of monster) gets a raster of that size at whole pixels, so its copy is a plain blend
+    // with no stretching. Sizes that change (tweens, one sprite drawn at several sizes) share the
+    // rasters of the size steps, so they are not rasterised again and again.
+    const int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
+    LastSize& last = lastSizes_[sprite.get()];
+    if (last.frame != frame_) {
+        const bool kept = last.frame + 1 == frame_ && last.single && last.w == w && last.h == h;
+        last = {w, h, frame_, true, kept ? last.steadyFrames + 1 : 0};
+    } else if (last.w != w || last.h != h) {
+        last.single = false;
+    }
+    const bool still = d.rotation == 0 && last.single && last.steadyFrames >= kSteadyFrames;
+    if (still) dst = {std::round(dst.x), std::round(dst.y), static_cast<float>(w), static_cast<float>(h)};
+    SDL_Texture* texture =
+        still ? spriteTexture(sprite, w, h) : spriteTexture(sprite, bucket(dst.w), bucket(dst.h));
     if (!texture) return;
     SDL_SetTextureColorMod(texture, byte(d.tint.r), byte(d.tint.g), byte(d.tint.b));
     SDL_SetTextureAlphaMod(texture, byte(d.tint.a));
@@ -278,6 +293,8 @@ void SdlRenderer::evict() {
             SDL_DestroyTexture(it->second.texture);
             it = sprites_.erase(it);
         }
+    if (sprites_.size() >= kSpriteRasters || lastSizes_.size() >= kSpriteRasters)
+        std::erase_if(lastSizes_, [&](const auto& entry) { return frame_ - entry.second.frame > keep; });
     if (texts_.size() >= kTextLines)
         for (auto it = texts_.begin(); it != texts_.end();) {
             if (!old(it->second)) {

@@ -58,6 +58,16 @@ private:
     struct SpriteKeyHash {
         std::size_t operator()(const SpriteKey& k) const noexcept;
     };
+    // The whole-pixel size a sprite was drawn at in the last frame it was drawn (`frame`), whether
+    // that was its only size in that frame, and for how many frames before it kept that one size.
+    struct LastSize {
+        int w = 0, h = 0;
+        std::uint64_t frame = 0;
+        bool single = false;
+        int steadyFrames = 0;
+    };
+    // Frames a sprite keeps one size before it is rasterised at that size (half a second).
+    static constexpr int kSteadyFrames = 30;
     void updateViewport();
     SDL_FRect toOutput(const Rect& r) const;
     TTF_Font* font(FontFace face, int pixelSize);
@@ -79,6 +89,7 @@ private:
     std::string fontFiles_[2];
     std::map<std::pair<int, int>, TTF_Font*> fonts_;
     std::unordered_map<SpriteKey, Cached, SpriteKeyHash> sprites_;
+    std::unordered_map<const SpriteData*, LastSize> lastSizes_;
     std::unordered_map<std::string, Cached> texts_;
     std::vector<std::unordered_map<std::string, Cached>::node_type> spareTexts_;
     std::string scratch_; // text keys and NUL-terminated copies for SDL_ttf
