@@ -7,6 +7,7 @@
 #include "app/SaveFolderLock.h"
 #include "app/SceneList.h"
 #include "app/SoundOutput.h"
+#include "assembly/RunRecorder.h"
 #include "foundation/BaseManager.h"
 #include "platform/Application.h"
 #include "platform/Backend.h"
@@ -117,6 +118,9 @@ int main(int argc, char** argv) {
         Audio::setDevice(nullptr);
         return code == 0 ? 0 : fail(error.empty() ? "the replay's run did not start" : error, code);
     }
+
+    // Every run played is kept as a replay beside the store, the newest few (RunRecorder).
+    RunRecorder::keepIn((fs::path(saveDir) / "replays").string());
 
     // A window steps the game at a fixed 60 steps a second whatever the display's rate; headless
     // runs step once a frame, on the real clock unless --fixed-dt is given; a bot's runs step at
