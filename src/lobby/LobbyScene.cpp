@@ -99,6 +99,10 @@ std::string LobbyScene::recordText(int seasonRecord) {
     return UserGameData::getLifeTime(static_cast<float>(seasonRecord), false);
 }
 
+void LobbyScene::OnDestroy() {
+    if (AuthManager* auth = ServiceSlot<AuthManager>::get()) auth->WhenTomorrow = nullptr;
+}
+
 void LobbyScene::Start() {
     SetContent();
     UserGameData* user = BaseManager::userGameData.get();

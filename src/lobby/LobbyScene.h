@@ -59,6 +59,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // The account manager outlives the lobby: the new-day callback the lobby gave it goes with it.
+    void OnDestroy() override;
 
     void PlayGame();
     // Close the sub-panels and open one of them over the lobby page.
