@@ -99,6 +99,10 @@ std::string LobbyScene::recordText(int seasonRecord) {
     return UserGameData::getLifeTime(static_cast<float>(seasonRecord), false);
 }
 
+void LobbyScene::OnDestroy() {
+    if (AuthManager* auth = ServiceSlot<AuthManager>::get()) auth->WhenTomorrow = nullptr;
+}
+
 void LobbyScene::Start() {
     SetContent();
     UserGameData* user = BaseManager::userGameData.get();
@@ -260,12 +264,6 @@ bool LobbyScene::dayCheck(const std::tm& now) {
     chkTomorrow = true;
     startDayCheck();
     return true;
-}
-
-// The quest panel dies with the lobby, while the sign-in's day check lives on (a run, the next
-// lobby): the check must not call into the panel that is gone.
-void LobbyScene::OnDestroy() {
-    if (AuthManager* auth = AuthManager::instance()) auth->WhenTomorrow = nullptr;
 }
 
 void LobbyScene::Update() {

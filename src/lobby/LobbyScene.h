@@ -59,6 +59,7 @@ public:
 
     void Start() override;
     void Update() override;
+    // The account manager outlives the lobby: the new-day callback the lobby gave it goes with it.
     void OnDestroy() override;
 
     void PlayGame();

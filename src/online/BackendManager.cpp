@@ -19,23 +19,6 @@ namespace pellora {
 
 namespace {
 
-// Standard base64 with padding, as /replays reads the replay file. The game links no library that
-// offers it (the server's crypto library is the server's), and the encoder is a dozen lines.
-std::string base64(const std::string& bytes) {
-    static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
-        std::uint32_t v = 0;
-        for (std::size_t k = 0; k < 3; ++k)
-            v = (v << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
-        for (std::size_t k = 0; k < 4; ++k)
-            out += k <= n ? digits[(v >> (18 - 6 * k)) & 63] : '=';
-    }
-    return out;
-}
-
 // A decimal text field of a reply ("server_timestamp": "1735000000"), or nothing.
 std::optional<std::int64_t> decimalField(const nlohmann::json& body, const char* name) {
     if (!body.contains(name)) return std::nullopt;
@@ -54,6 +37,23 @@ std::string boardPath(const std::string& code) {
 }
 
 } // namespace
+
+// Standard base64 with padding, as /replays reads the replay file. The game links no library that
+// offers it (the server's crypto library is the server's), and the encoder is a dozen lines.
+std::string BackendManager::base64(const std::string& bytes) {
+    static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+        std::uint32_t v = 0;
+        for (std::size_t k = 0; k < 3; ++k)
+            v = (v << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        for (std::size_t k = 0; k < 4; ++k)
+            out += k <= n ? digits[(v >> (18 - 6 * k)) & 63] : '=';
+    }
+    return out;
+}
 
 void BackendManager::Init() {
     keepAcrossScenes();

@@ -43,6 +43,8 @@ public:
 
     // score = boss + 1000 × seconds.
     static std::int64_t rankScore(int boss, int seconds) { return boss + 1000LL * seconds; }
+    // Standard base64 with padding, as /replays reads a replay file.
+    static std::string base64(const std::string& bytes);
 
     // Keeps the account id and sends the profile's nickname and the language (Korean).
     void setUid(const std::string& uid);

@@ -1,6 +1,7 @@
 // SoakPlayer: the calls around a run, in the game's order, and the ledger of what was acknowledged.
 #include "SoakPlayer.h"
 
+#include "assembly/RunReplay.h"
 #include "lobby/postBoxScript.h"
 #include "online/BackendManager.h"
 
@@ -17,7 +18,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto signInRetry = std::chrono::seconds(1);
 
 std::string boardPath(const std::string& code) {
-    return "/v1/leaderboards/" + ServerLink::segment(code) + "/scores";
+    return "/v1/leaderboards/" + ServerLink::segment(code) + "/replays";
 }
 
 } // namespace
@@ -83,10 +84,9 @@ void SoakPlayer::update(Clock::time_point now) {
         return;
     }
     case Stage::result: {
-        const RunResult& r = runs_[static_cast<std::size_t>(index_ + runsPlayed_) % runs_.size()];
-        // A player who keeps playing gets better: each run lasts a second longer than the bot's
-        // (so records, and with them scores, keep coming all through the soak).
-        const int seconds = r.seconds + static_cast<int>(runsPlayed_);
+        scoredRun_ = static_cast<std::size_t>(index_ + runsPlayed_) % runs_.size();
+        const RunResult& r = runs_[scoredRun_];
+        const int seconds = r.seconds;
         ++runsPlayed_;
         // The result: records first, then the earnings banked (a new profile has no multiplier).
         std::vector<std::pair<std::string, std::int64_t>> scores;
@@ -148,7 +148,10 @@ void SoakPlayer::sendScores(std::vector<std::pair<std::string, std::int64_t>> sc
     const auto [code, score] = scores.front();
     scores.erase(scores.begin());
     ledger_.scoresSent[code].insert(score);
+    // With the run's replay, as the game sends a record: the server replays it before it records it.
     nlohmann::json body{{"score", score},
+                        {"build", replayBuildId()},
+                        {"replay", BackendManager::base64(runs_[scoredRun_].replay)},
                         {"data", nlohmann::json::parse(profile_.getRankData(profile_.Skin()))}};
     call("POST", boardPath(code), body,
          [this, code, score, rest = std::move(scores)](const ApiReply& r) mutable {

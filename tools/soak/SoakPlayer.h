@@ -4,14 +4,12 @@
 //
 // A player does what the game does around a run, one call at a time: signs in (again a second
 // later when that fails, as the start-up's retry notice does), writes its first record, then loops:
-// a run (one of the bot's runs, lasting the wall time the bot took to play it at the fixed step, and
-// a second longer in game time for every run the player has played before, so that records keep
-// coming),
-// the result (a new record goes to the season and all-time boards, then the whole profile is
-// saved), the lobby's access call and, when mail waits, the mailbox list and a claim of every entry
-// followed by a save. A call that fails changes nothing and the player goes on, as the game does:
-// the next whole save carries everything the lost one held, and mail not claimed stays for the
-// next visit.
+// a run (one of the bot's runs, lasting the wall time the bot took to play it at the fixed step),
+// the result (a new record goes to the season and all-time boards with the run's replay, then the
+// whole profile is saved), the lobby's access call and, when mail waits, the mailbox list and a
+// claim of every entry followed by a save. A call that fails changes nothing and the player goes
+// on, as the game does: the next whole save carries everything the lost one held, and mail not
+// claimed stays for the next visit.
 //
 // The ledger: every write the player sent and which of them the server acknowledged, so that the
 // soak can check afterwards that each acknowledged one is in the store exactly once.
@@ -37,6 +35,7 @@ struct RunResult {
     int coins = 0;
     int gems = 0;
     double wallSeconds = 0;
+    std::string replay; // the run's replay file, sent with its score as the game sends it
 };
 
 // The soak's counts of calls, shared by every player (main loop only).
@@ -99,6 +98,7 @@ private:
     bool busy_ = false;
     bool stopping_ = false;
     long runsPlayed_ = 0;
+    std::size_t scoredRun_ = 0; // the run whose result is being sent
     std::chrono::steady_clock::time_point wakeAt_{};
 };
 

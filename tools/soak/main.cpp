@@ -21,6 +21,7 @@
 #include "SoakCheck.h"
 #include "SoakPlayer.h"
 
+#include "assembly/RunReplay.h"
 #include "assembly/runSimulator.h"
 #include "foundation/DataManager.h"
 #include "platform/Log.h"
@@ -170,9 +171,10 @@ int main(int argc, char** argv) {
     std::vector<RunResult> runs;
     runSimulator sim;
     for (int seed = 1; seed <= o.botRuns; ++seed) {
-        const SimSummary s = sim.run(static_cast<std::uint64_t>(seed));
+        RunReplay replay;
+        const SimSummary s = sim.record(static_cast<std::uint64_t>(seed), replay);
         const int seconds = static_cast<int>(std::nearbyint(s.survivalSeconds));
-        runs.push_back({seconds, s.bossKills, s.coins, s.gems, s.wallSeconds});
+        runs.push_back({seconds, s.bossKills, s.coins, s.gems, s.wallSeconds, replay.encode()});
     }
     // The players' profiles read the status table as the game's do.
     Resources::setDataDir(PELLORA_DEFAULT_DATA_DIR);
@@ -188,6 +190,10 @@ int main(int argc, char** argv) {
     const fs::path folder = fs::temp_directory_path() / ("pellora-soak-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
+    // The server's log (its replay checks play whole runs and say so) and the clients' errors go to
+    // a file; standard output keeps the soak's own lines and the figures.
+    const fs::path logFile = folder / "server.log";
+    if (FILE* log = std::freopen(logFile.c_str(), "w", stderr); !log) return 1;
     int code = 1;
     {
         // Production settings but two: a cheap secret hash (the soak signs 200 devices in at once
@@ -198,7 +204,8 @@ int main(int argc, char** argv) {
                                             {"signin_per_sec", 1000},
                                             {"signin_burst", 1000}});
         if (!server.start()) {
-            std::fprintf(stderr, "pellora-soak: %s did not come up\n", PELLORA_SERVER_BIN);
+            std::printf("pellora-soak: %s did not come up (its log: %s)\n", PELLORA_SERVER_BIN,
+                        logFile.c_str());
             return 1;
         }
         Settings settings;
@@ -233,7 +240,7 @@ int main(int argc, char** argv) {
             }
             if (killed && now >= backAt) {
                 serverUp = server.restart();
-                if (!serverUp) std::fprintf(stderr, "pellora-soak: the server did not come back\n");
+                if (!serverUp) std::printf("pellora-soak: the server did not come back\n");
                 ++restarts;
                 killed = false;
                 if (!serverUp) break;
@@ -301,6 +308,10 @@ int main(int argc, char** argv) {
         std::printf("%s\n", report.dump(2).c_str());
         code = serverUp && f.lost() == 0 && f.twice() == 0 && signedIn == o.players ? 0 : 1;
     }
-    fs::remove_all(folder);
+    // A soak that found something keeps the server's database and log for a look.
+    if (code == 0)
+        fs::remove_all(folder);
+    else
+        std::printf("pellora-soak: the server's database and log are kept in %s\n", folder.c_str());
     return code;
 }
