@@ -106,18 +106,16 @@ bool SimSummary::sameRun(const SimSummary& o) const {
 }
 
 SimSummary runSimulator::run(std::uint64_t seed) {
-    const runBot bot;
     return play(
         seed, nullptr, static_cast<std::uint64_t>(maxSeconds / frameStep),
-        [&bot](GameScene& gs, std::uint64_t) {
-            bot.drive(gs);
+        [this](GameScene& gs, std::uint64_t) {
+            bot.drive(gs, choices);
             return true;
         },
         nullptr, nullptr);
 }
 
 SimSummary runSimulator::record(std::uint64_t seed, RunReplay& replay) {
-    const runBot bot;
     replay = RunReplay{};
     replay.buildId = replayBuildId();
     replay.seed = seed;
@@ -125,7 +123,7 @@ SimSummary runSimulator::record(std::uint64_t seed, RunReplay& replay) {
     const std::string folder =
         (dataDir.empty() ? std::string(PELLORA_DEFAULT_DATA_DIR) : dataDir) + "/tables";
     replay.tableDigest = tableDigest(folder);
-    auto drive = [&bot, &replay](GameScene& gs, std::uint64_t) {
+    auto drive = [this, &replay](GameScene& gs, std::uint64_t) {
         upgradePopup* panel = gs.upgrade;
         const std::uint16_t word = panel && panel->gameObject().activeSelf()
                                        ? ReplayInput::pick(bot.pick(gs, *panel))
@@ -176,6 +174,10 @@ SimSummary runSimulator::play(std::uint64_t seed, const std::string* profile, st
         // The result banks and saves the simulated run: into a store of its own, never the player's.
         BaseManager::setStore(KeyValueStore::open(":memory:"));
         BaseManager::userGameData = std::make_unique<UserGameData>();
+        if (statusLevels && !profile) {
+            BaseManager::userGameData->StatusLevel(*statusLevels);
+            BaseManager::userGameData->applyLevel();
+        }
         if (skin && !profile) {
             BaseManager::userGameData->Skin(toInt(*skin));
             BaseManager::userGameData->applySkin();
@@ -219,6 +221,7 @@ SimSummary runSimulator::play(std::uint64_t seed, const std::string* profile, st
             const bool going = engine.step();
             costs.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
             ++s.frames;
+            if (watch) watch(*gs);
             if (!going || (afterStep && !afterStep())) break;
         }
 
