@@ -4,6 +4,8 @@
 #   make fuzz        the server's request target, then every game reader's target, for FUZZ_RUNS inputs
 #                    (a reader's target stops at 20 minutes too; scripts/fuzz)
 #   make fuzz-smoke  each game reader's target over its committed corpus and a few seconds (CI)
+#   make balance     the balance report: the bots' runs measured, docs/balance/*.svg and the report's
+#                    section of docs/balance.md written again (pellora-sim --report)
 # Every command builds in BUILD and uses that same folder, so `make test BUILD=dir` builds and tests dir.
 BUILD ?= $(or $(PELLORA_BUILD_DIR),build)
 JOBS ?= $(or $(PELLORA_JOBS),$(shell nproc 2>/dev/null || echo 2))
@@ -12,7 +14,7 @@ export PELLORA_JOBS := $(JOBS)
 
 ASAN_BUILD ?= $(BUILD)-asan
 
-.PHONY: play test test-asan fuzz fuzz-smoke setup bench screens format clean
+.PHONY: play test test-asan fuzz fuzz-smoke setup bench screens balance format clean
 
 # Builds only what it starts (the game and the local server), so the first window comes quickly.
 play:
@@ -38,6 +40,11 @@ fuzz-smoke:
 
 bench: setup
 	scripts/bench
+
+# Plays the report's cases on two workers (a few minutes; the figures do not depend on the number).
+balance:
+	scripts/setup pellora-sim
+	$(BUILD)/pellora-sim --report docs/balance --into docs/balance.md --jobs 2
 
 # Draws docs/screens again (scripts/screens).
 screens:

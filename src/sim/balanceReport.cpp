@@ -9,6 +9,7 @@
 #include "enemies/enemyManager.h"
 #include "foundation/DataManager.h"
 #include "foundation/EnumHelper.h"
+#include "foundation/dotDmg.h"
 #include "foundation/gameValues.h"
 #include "lobby/snowmanComp.h"
 #include "platform/GameObject.h"
@@ -97,6 +98,7 @@ private:
             for (EnSkillControl* s : shots->EnProjList())
                 if (s->IsUse() && Vector2::distance(me, flat(s->transform().position())) < 1.2f)
                     return "shot " + std::string(EnumHelper::EnumToString(s->getType()));
+        if (gs.Player()->DotDmg().Used()) return "poison";
         for (bossControl* b : gs.EnemyMng()->BossList())
             if (b->IsUse() && !b->IsDie() && Vector2::distance(me, flat(b->transform().position())) < 2.5f)
                 return std::string(EnumHelper::EnumToString(b->getType()));
@@ -440,6 +442,15 @@ bool balanceReport::write(const std::string& dir, std::string& error) {
             runs.emplace_back(c, firstSeed + static_cast<std::uint64_t>(i));
     std::vector<RunTrace> traces = playAll(runs, error);
     if (!error.empty()) return false;
+    if (!tracesFile.empty()) {
+        std::ofstream lines(tracesFile, std::ios::binary);
+        for (std::size_t i = 0; i < traces.size(); ++i)
+            lines << runs[i].first.name << '\t' << traces[i].toLine() << '\n';
+        if (!lines) {
+            error = "cannot write " + tracesFile;
+            return false;
+        }
+    }
     const auto casesRuns = [&](std::size_t c) {
         return std::vector<RunTrace>(traces.begin() + static_cast<std::ptrdiff_t>(c * seeds),
                                      traces.begin() + static_cast<std::ptrdiff_t>((c + 1) * seeds));

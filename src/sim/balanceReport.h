@@ -13,9 +13,9 @@
 // number of workers. A run takes a fraction of a second to a few seconds.
 //
 // Damage taken is credited to what stood next to the snowman in the frame its hit points dropped:
-// an enemy shot that vanished there (it hit), an enemy area over it, a boss's body, a monster
-// touching it, a ruin's trap it stood in; "other" when nothing did. The cause of death is the
-// source of the last drop.
+// an enemy shot that vanished there (it hit), an enemy area over it, poison working on it, a
+// boss's body, a monster touching it, a ruin's trap it stood in; "other" when nothing did. The cause of death
+// is the source of the last drop.
 #pragma once
 
 #include "assembly/runBot.h"
@@ -71,6 +71,9 @@ public:
     // A markdown file whose text between the report's two marks is replaced by the report, with
     // the charts linked from its folder; none when empty.
     std::string into;
+    // When set, every run of the first round (the new profiles and the skins) is written there, one
+    // line each: the case's name, a tab and the trace's line.
+    std::string tracesFile;
 
     // Plays every case and writes DIR/report.md and the charts; false (with the reason) on failure.
     bool write(const std::string& dir, std::string& error);

@@ -2,7 +2,8 @@
 //
 //   pellora-sim [--seed N] [--runs K] [--max-seconds S] [--data DIR] [--skin NAME] [--skill NAME]
 //               [--player careful|good] [--record FILE] [--replay FILE]
-//   pellora-sim --report DIR [--into FILE] [--jobs J] [--seed N] [--max-seconds S] [--data DIR]
+//   pellora-sim --report DIR [--into FILE] [--traces FILE] [--jobs J] [--seed N] [--max-seconds S]
+//               [--data DIR]
 //
 // Runs K seeds from N on (N, N + 1, ...); the exit status is 0 when every run started. --skin wears
 // a skin by its key name (rockman, goldman, ...); --skill learns a key (hail, pet, ...) as the run
@@ -10,7 +11,8 @@
 // given). An unknown name is a usage error.
 // --report DIR plays the balance report's cases (20 seeds each from N) in J worker processes (2 by
 // default; the figures do not depend on J) and writes DIR/report.md and its charts; --into FILE
-// also replaces the marked report section of that markdown page.
+// also replaces the marked report section of that markdown page; --traces FILE keeps every run's
+// trace (one line of JSON each, after its case's name and a tab) for a closer look.
 // --record FILE plays one run (K must be 1) with the bot's input quantised as replays store it and
 // writes its replay. --replay FILE plays a replay (the seed, profile and skill are the replay's) and
 // prints its summary; a replay this build refuses, or one that does not end as it claims, prints its
@@ -49,7 +51,8 @@ bool parseSeconds(const char* text, double& out) {
 constexpr const char* usageText =
     "usage: pellora-sim [--seed N] [--runs K] [--max-seconds S] [--data DIR] [--skin NAME] [--skill NAME] "
     "[--player careful|good] [--record FILE] [--replay FILE]\n"
-    "       pellora-sim --report DIR [--into FILE] [--jobs J] [--seed N] [--max-seconds S] [--data DIR]\n";
+    "       pellora-sim --report DIR [--into FILE] [--traces FILE] [--jobs J] [--seed N] [--max-seconds S] "
+    "[--data DIR]\n";
 
 int usage(const std::string& why) {
     std::fprintf(stderr, "pellora-sim: %s\n%s", why.c_str(), usageText);
@@ -84,7 +87,7 @@ int main(int argc, char** argv) {
     pellora::Log::setConsoleLevel(pellora::LogLevel::error);
     pellora::runSimulator sim;
     std::uint64_t seed = 1, runs = 1, jobs = 2;
-    std::string recordFile, replayPath, reportDir, intoFile;
+    std::string recordFile, replayPath, reportDir, intoFile, tracesFile;
     bool maxGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -114,6 +117,8 @@ int main(int argc, char** argv) {
             reportDir = value;
         } else if (arg == "--into") {
             intoFile = value;
+        } else if (arg == "--traces") {
+            tracesFile = value;
         } else if (arg == "--jobs") {
             if (!parseWhole(value, jobs) || jobs < 1 || jobs > 64)
                 return usage(std::string("--jobs needs a whole number from 1 to 64, not '") + value + "'");
@@ -147,6 +152,7 @@ int main(int argc, char** argv) {
         report.jobs = static_cast<int>(jobs);
         report.firstSeed = seed;
         report.into = intoFile;
+        report.tracesFile = tracesFile;
         if (maxGiven) report.maxSeconds = sim.maxSeconds;
         std::string error;
         if (!report.write(reportDir, error)) {
@@ -155,7 +161,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (!intoFile.empty()) return usage("--into goes with --report");
+    if (!intoFile.empty() || !tracesFile.empty()) return usage("--into and --traces go with --report");
     if (!replayPath.empty())
         return recordFile.empty() ? replayFile(sim, replayPath)
                                   : usage("--record and --replay exclude each other");
