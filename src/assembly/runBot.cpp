@@ -351,6 +351,10 @@ Vector2 runBot::steerCareful(GameScene& gs) const {
         else
             repel(flee, me, flat(boss->transform().position()), fearRadius, 3.0f);
     }
+    if (ObstacleManager* lands = gs.ObtMng())
+        for (LandObject* land : lands->ObstacleList())
+            if (land->IsUse() && land->trap)
+                repel(flee, me, flat(land->transform().position()), fearRadius + 7, 3.0f);
     Vector2 dir = flee + itemPullOf(gs, me);
     // With nothing to flee or fetch, walk on steadily so that new land (and its items) comes.
     if (dir.magnitude() < 1e-3f) dir = {0, 0.5f};
@@ -394,7 +398,7 @@ Vector2 runBot::steerGood(GameScene& gs) const {
     if (ObstacleManager* lands = gs.ObtMng()) {
         for (LandObject* land : lands->ObstacleList()) {
             if (!land->IsUse()) continue;
-            if (land->trap) dangers.push_back({flat(land->transform().position()), 0, 10.0f, 6});
+            if (land->trap) dangers.push_back({flat(land->transform().position()), 0, 14.0f, 10});
             for (environmentObject* swamp : land->envs)
                 if (swamp->gameObject().activeInHierarchy())
                     dangers.push_back({flat(swamp->transform().position()), 0, 1.8f, 0.5f});

@@ -6,9 +6,10 @@
 //
 //   careful  a careful new player. It reacts five times a second, sees the crowd only near it and
 //            flees it (every living monster within `fearRadius` pushes the stick off, nearer ones
-//            harder, enemy shots not at all), takes a pick-up only when no monster stands near it
-//            (a heal pack only when hurt), never goes looking for a boss and fights one only when
-//            the boss is worse off than itself. At a level-up it takes what keeps it alive: the
+//            harder, a ruin with a trap too, enemy shots not at all), takes a pick-up only when no
+//            monster stands near it
+//            (a heal pack only when hurt), never goes looking for a boss and fights one only
+//            when the boss is worse off than itself. At a level-up it takes what keeps it alive: the
 //            survival key (hp, def, iceshield, hpgen, icewall, healmount) with the lowest level,
 //            else a skill it already has, else the first offer.
 //   good     a good player. Every frame it tries `headings` directions and takes the one whose

@@ -28,7 +28,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <poll.h>
+#include <random>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,7 +77,7 @@ public:
                     trace.firstBoss = gs.RecordTime();
         const float hp = p->Hp();
         if (seen && hp < lastHp - 1e-4f) {
-            const std::string by = sourceOf(gs, me);
+            const std::string by = sourceOf(gs, me, lastHp - hp, hp <= 0);
             trace.taken[by] += lastHp - hp;
             lastSource = by;
         }
@@ -88,37 +90,64 @@ public:
             for (EnSkillControl* s : shots->EnProjList())
                 if (s->IsUse() && Vector2::distance(me, flat(s->transform().position())) < 1.6f)
                     nearShots.push_back(s);
+        nearMobs.clear();
+        for (MobControl* m : gs.EnemyMng()->EnemyList())
+            if (m->IsUse() && Vector2::distance(me, flat(m->transform().position())) < 1.8f)
+                nearMobs.push_back(m);
     }
 
 private:
-    std::string sourceOf(GameScene& gs, Vector2 me) const {
+    // Of what could have dealt the drop, the one whose hit comes nearest to it.
+    // The killing hit takes only what was left, so there any hit at least as large fits, the
+    // smallest best.
+    std::string sourceOf(GameScene& gs, Vector2 me, float drop, bool last) const {
+        const PlayerCtrl& p = *gs.Player();
+        const float factor = p.DamageFactor();
+        std::string best = "other";
+        float bestMiss = last ? std::numeric_limits<float>::max() : drop * 0.5f;
+        const auto consider = [&](const std::string& name, float hit) {
+            const float dealt = std::max(hit * factor, hit * 0.1f);
+            if (last && dealt < drop) return;
+            const float miss = last ? dealt - drop : std::fabs(dealt - drop);
+            if (miss < bestMiss) {
+                bestMiss = miss;
+                best = name;
+            }
+        };
+        const auto shotName = [](const EnSkillControl& s) {
+            return "shot " + std::string(EnumHelper::EnumToString(s.getType()));
+        };
         for (EnSkillControl* s : nearShots)
-            if (!s->IsUse()) return "shot " + std::string(EnumHelper::EnumToString(s->getType()));
+            if (!s->IsUse()) consider(shotName(*s), s->Dmg());
+        // A monster that bursts on the snowman is gone by the frame its hit lands.
+        for (MobControl* m : nearMobs)
+            if (!m->IsUse()) consider(std::string(EnumHelper::EnumToString(m->getType())), m->Att());
         if (EnemyProjManager* shots = gs.EnProjMng())
             for (EnSkillControl* s : shots->EnProjList())
-                if (s->IsUse() && Vector2::distance(me, flat(s->transform().position())) < 1.2f)
-                    return "shot " + std::string(EnumHelper::EnumToString(s->getType()));
-        if (gs.Player()->DotDmg().Used()) return "poison";
-        for (bossControl* b : gs.EnemyMng()->BossList())
-            if (b->IsUse() && !b->IsDie() && Vector2::distance(me, flat(b->transform().position())) < 2.5f)
-                return std::string(EnumHelper::EnumToString(b->getType()));
-        const MobControl* nearest = nullptr;
-        float best = 1.8f;
-        for (MobControl* m : gs.EnemyMng()->EnemyList()) {
-            if (!m->IsUse()) continue;
-            const float d = Vector2::distance(me, flat(m->transform().position()));
-            if (d < best) {
-                best = d;
-                nearest = m;
+                if (s->IsUse() && Vector2::distance(me, flat(s->transform().position())) < 1.6f)
+                    consider(shotName(*s), s->Dmg());
+        if (gs.Player()->DotDmg().Used()) {
+            const float tick = p.MaxHp() * 0.015f;
+            const float miss = last ? tick - drop : std::fabs(tick - drop);
+            if ((!last || tick >= drop) && miss < bestMiss) {
+                bestMiss = miss;
+                best = "poison";
             }
         }
-        if (nearest) return std::string(EnumHelper::EnumToString(nearest->getType()));
+        for (bossControl* b : gs.EnemyMng()->BossList())
+            if (b->IsUse() && !b->IsDie() && Vector2::distance(me, flat(b->transform().position())) < 6) {
+                const std::string name(EnumHelper::EnumToString(b->getType()));
+                for (float hit : {b->FinalStt()[snowStt::att], b->Skill0(), b->Skill1()})
+                    consider(name, hit);
+            }
+        for (MobControl* m : gs.EnemyMng()->EnemyList())
+            if (m->IsUse() && Vector2::distance(me, flat(m->transform().position())) < 1.8f)
+                consider(std::string(EnumHelper::EnumToString(m->getType())), m->Att());
+        if (best != "other") return best;
         if (ObstacleManager* lands = gs.ObtMng())
             for (LandObject* land : lands->ObstacleList())
-                if (land->IsUse() && land->trap && land->trap->onTrap &&
-                    Vector2::distance(me, flat(land->transform().position())) < 6)
-                    return "ruin trap";
-        return "other";
+                if (land->IsUse() && land->trap && land->trap->onTrap) return "ruin trap";
+        return best;
     }
 
     RunTrace& trace;
@@ -127,6 +156,7 @@ private:
     bool wasDead = false;
     std::string lastSource = "other";
     std::vector<EnSkillControl*> nearShots;
+    std::vector<MobControl*> nearMobs;
 };
 
 // ---- Statistics ----------------------------------------------------------------------------------
@@ -147,6 +177,20 @@ template <typename F> double medianOf(const std::vector<RunTrace>& runs, F f) {
     for (const RunTrace& r : runs)
         v.push_back(static_cast<double>(f(r)));
     return median(v);
+}
+
+// The 10th and 90th percentiles of the median of `values` resampled with replacement: how far the
+// median of this many runs moves by chance. A fixed generator, so the report is the same each time.
+std::pair<double, double> medianSpread(const std::vector<double>& values) {
+    if (values.empty()) return {0, 0};
+    std::mt19937_64 draw(1);
+    std::vector<double> medians, sample(values.size());
+    for (int i = 0; i < 1000; ++i) {
+        for (double& v : sample)
+            v = values[draw() % values.size()];
+        medians.push_back(median(sample));
+    }
+    return {svg::quantile(medians, 0.1), svg::quantile(medians, 0.9)};
 }
 
 // The median time of the first boss met, runs that met none counted as never (infinite).
@@ -485,24 +529,29 @@ bool balanceReport::write(const std::string& dir, std::string& error) {
           " of each case, runs stopped at " + fixed(maxSeconds) + " s.\n\n";
 
     // Profiles.
-    md += "| player, profile | survival median | quartiles | range | level | kills | first boss met within "
-          "3:00 | "
-          "median first boss | bosses killed | coins |\n|---|---|---|---|---|---|---|---|---|---|\n";
+    md += "| player, profile | survival median | median by chance | quartiles | range | level | kills | "
+          "first boss met within 3:00 | median first boss | bosses killed | coins |\n"
+          "|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (const auto& [name, rs] : profiles) {
         const auto v = survivals(rs);
         const double fb = medianFirstBoss(rs);
         int bosses = 0;
         for (const RunTrace& r : rs)
             bosses += r.bossKills;
-        md += "| " + name + " | " + minutes(median(v)) + " (" + fixed(median(v)) + " s) | " +
-              minutes(svg::quantile(v, 0.25)) + "–" + minutes(svg::quantile(v, 0.75)) + " | " +
-              minutes(svg::quantile(v, 0)) + "–" + minutes(svg::quantile(v, 1)) + " | " +
+        const auto [lo, hi] = medianSpread(v);
+        md += "| " + name + " | " + minutes(median(v)) + " (" + fixed(median(v)) + " s) | " + minutes(lo) +
+              "–" + minutes(hi) + " | " + minutes(svg::quantile(v, 0.25)) + "–" +
+              minutes(svg::quantile(v, 0.75)) + " | " + minutes(svg::quantile(v, 0)) + "–" +
+              minutes(svg::quantile(v, 1)) + " | " +
               fixed(medianOf(rs, [](const RunTrace& r) { return r.level; })) + " | " +
               fixed(medianOf(rs, [](const RunTrace& r) { return r.kills; })) + " | " +
               std::to_string(metWithin(rs, 180)) + " of " + std::to_string(rs.size()) + " | " +
               (fb > 1e8 ? std::string("never") : minutes(fb)) + " | " + std::to_string(bosses) + " | " +
               fixed(medianOf(rs, [](const RunTrace& r) { return r.coins; })) + " |\n";
     }
+    md += "\n\"Median by chance\": the 10th to 90th percentile of the median of " + std::to_string(seeds) +
+          " runs drawn again from the same runs (1000 draws): a median of this many runs moves that much by "
+          "chance alone.\n";
     md += "\nThe upgraded profile holds what a new profile (1000 coins, 1 ap) buys with the " +
           std::to_string(fiveRuns) + " coins of the good player's first five runs: hp level " +
           std::to_string(bought[toInt(StatusData::hp)]) + " and att level " +

@@ -12,10 +12,12 @@
 // back its trace; the traces are put back in run order, so the report does not depend on the
 // number of workers. A run takes a fraction of a second to a few seconds.
 //
-// Damage taken is credited to what stood next to the snowman in the frame its hit points dropped:
-// an enemy shot that vanished there (it hit), an enemy area over it, poison working on it, a
-// boss's body, a monster touching it, a ruin's trap it stood in; "other" when nothing did. The cause of death
-// is the source of the last drop.
+// Damage taken is credited to what could have dealt it in the frame the snowman's hit points
+// dropped, the one whose hit (through the snowman's defence) comes nearest to the drop: an enemy
+// shot or a monster that vanished beside it (it hit, or burst), an enemy area over it, poison
+// working on it (1.5 % of its hit points a tick), a boss near it (its body or either skill), a
+// monster touching it; else a ruin's trap it stood in, else "other" (a drop no candidate comes
+// within half of). The cause of death is the source of the last drop.
 #pragma once
 
 #include "assembly/runBot.h"
