@@ -1,5 +1,5 @@
 // Start-up cost of the game's sound: reading and synthesising the clips of data/audio, one at a
-// time and as the game does it (Audio::preload, in parallel).
+// time and as the game does it (Audio::preload, in parallel, or only read for a silent device).
 //
 //   build/bench/audio_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "platform/Resources.h"
@@ -9,7 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,8 +45,26 @@ void BM_EveryClipOneByOne(benchmark::State& state) {
 }
 BENCHMARK(BM_EveryClipOneByOne)->Unit(benchmark::kMillisecond);
 
-// What SoundManager::startSound pays: every clip made on parallel threads.
+// What SoundManager::startSound pays with a sound output (SDL_mixer on its dummy driver, so
+// nothing is heard from a benchmark): every clip synthesised on parallel threads.
 void BM_PreloadEveryClip(benchmark::State& state) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::unique_ptr<AudioDevice> device = makeSdlAudioDevice();
+    if (!device) return state.SkipWithError("SDL_mixer did not open on the dummy driver");
+    Audio::setDevice(std::move(device));
+    for (auto _ : state) {
+        Audio::clearClips();
+        Audio::preload(kClips);
+        benchmark::DoNotOptimize(Audio::clip("Lobby"));
+    }
+    Audio::setDevice(nullptr);
+    Audio::clearClips();
+}
+BENCHMARK(BM_PreloadEveryClip)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with no sound output (the silent device): the recipes are read, nothing synthesised.
+void BM_PreloadEveryClipUnheard(benchmark::State& state) {
+    Audio::setDevice(nullptr);
     for (auto _ : state) {
         Audio::clearClips();
         Audio::preload(kClips);
@@ -52,7 +72,7 @@ void BM_PreloadEveryClip(benchmark::State& state) {
     }
     Audio::clearClips();
 }
-BENCHMARK(BM_PreloadEveryClip)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PreloadEveryClipUnheard)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

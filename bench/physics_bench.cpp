@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace pellora;
@@ -93,6 +94,21 @@ void runStep(benchmark::State& state, bool chase, int settleFrames) {
         state.ResumeTiming();
         world->step();
     }
+    // How well the crowd is separated after the last step: the deepest overlap of two monsters
+    // and the mean over the pairs that still overlap (world units; a monster is 0.6 across).
+    double deepest = 0, total = 0;
+    int overlapping = 0;
+    for (std::size_t i = 0; i < field.mobs.size(); ++i)
+        for (std::size_t j = i + 1; j < field.mobs.size(); ++j) {
+            const double depth = 0.6 - (field.mobs[i]->position() - field.mobs[j]->position()).magnitude();
+            if (depth <= 1e-4) continue;
+            deepest = std::max(deepest, depth);
+            total += depth;
+            ++overlapping;
+        }
+    state.counters["deepest"] = deepest;
+    state.counters["meanOverlap"] = overlapping ? total / overlapping : 0;
+    state.counters["overlapping"] = overlapping;
     state.counters["colliders"] = static_cast<double>(world->colliderCount());
     state.counters["pairs"] = static_cast<double>(world->lastPairCount());
 }

@@ -7,16 +7,24 @@
 // a board pre-filled with --populate accounts. The static mode fetches one URL (the nginx
 // reference). The signin mode signs in a new device with every request (a sign-in flood, to run
 // beside a game-mix run). Runs are bounded by --duration and by --max-requests per connection. --port takes a
-// comma-separated list to spread the connections over several server instances.
+// comma-separated list to spread the connections over several server instances. Besides the
+// rate and latencies it prints the cores the generator itself used while measuring
+// ("generator_cores"), since it shares them with the server it measures, and those of the server
+// processes named by --watch ("server_cores").
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,7 +43,8 @@ struct Options {
     std::string path = "/top.json";
     std::string board = "Pellora-RANK-A01270B3-7AFED569";
     int populate = 1000;
-    std::string dumpTop; // write one top-28 reply here (the size reference for the static file)
+    std::string dumpTop;    // write one top-28 reply here (the size reference for the static file)
+    std::vector<int> watch; // server processes whose CPU use over the measured window is printed
 };
 
 struct Account {
@@ -87,6 +96,39 @@ void populate(const Options& o) {
         t.join();
 }
 
+// CPU time of this process (all its threads), user and system, in seconds: what the generator
+// itself takes from cores it shares with the server it measures.
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto sec = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return sec(u.ru_utime) + sec(u.ru_stime);
+}
+
+// CPU seconds process `pid` has used so far (all its threads), from /proc/PID/stat; 0 when it
+// cannot be read.
+double cpuSecondsOf(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto nameEnd = text.rfind(')'); // the command name may hold spaces
+    if (nameEnd == std::string::npos) return 0;
+    std::istringstream fields(text.substr(nameEnd + 1));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) // utime and stime are fields 14 and 15
+        if (i >= 14) ticks += std::stod(field);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double cpuSecondsOf(const std::vector<int>& pids) {
+    double sum = 0;
+    for (int pid : pids)
+        sum += cpuSecondsOf(pid);
+    return sum;
+}
+
 double percentile(std::vector<double>& v, double p) {
     if (v.empty()) return 0;
     auto k = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1));
@@ -94,19 +136,25 @@ double percentile(std::vector<double>& v, double p) {
     return v[k];
 }
 
+// "1,2,3" as numbers.
+std::vector<int> numbers(const std::string& list) {
+    std::vector<int> out;
+    for (std::size_t at = 0; at <= list.size();) {
+        auto comma = list.find(',', at);
+        out.push_back(std::stoi(list.substr(at, comma - at)));
+        at = comma == std::string::npos ? list.size() + 1 : comma + 1;
+    }
+    return out;
+}
+
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string k = argv[i], v = argv[i + 1];
         if (k == "--host")
             o.host = v;
-        else if (k == "--port") {
-            o.ports.clear();
-            for (std::size_t at = 0; at <= v.size();) {
-                auto comma = v.find(',', at);
-                o.ports.push_back(std::stoi(v.substr(at, comma - at)));
-                at = comma == std::string::npos ? v.size() + 1 : comma + 1;
-            }
-        } else if (k == "--connections")
+        else if (k == "--port")
+            o.ports = numbers(v);
+        else if (k == "--connections")
             o.connections = std::stoi(v);
         else if (k == "--duration")
             o.duration = std::stod(v);
@@ -122,6 +170,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.populate = std::stoi(v);
         else if (k == "--dump-top")
             o.dumpTop = v;
+        else if (k == "--watch")
+            o.watch = numbers(v);
         else
             return false;
     }
@@ -136,7 +186,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: pellora-loadgen [--host H] [--port N[,N...]] [--connections N] [--duration SEC] "
                      "[--max-requests N] [--mode game|static|signin] [--path URL_PATH] [--board CODE] "
-                     "[--populate N] [--dump-top FILE]\n");
+                     "[--populate N] [--dump-top FILE] [--watch PID[,PID...]]\n");
         return 2;
     }
     if (o.mode == "game" && o.populate > 0) populate(o);
@@ -215,11 +265,15 @@ int main(int argc, char** argv) {
                 latencies[idx].push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
             }
         });
+    const double cpuBefore = processCpuSeconds();
+    const double serverCpuBefore = cpuSecondsOf(o.watch);
     auto start = Clock::now();
     go = true;
     for (auto& t : threads)
         t.join();
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double generatorCores = (processCpuSeconds() - cpuBefore) / seconds;
+    const double serverCores = (cpuSecondsOf(o.watch) - serverCpuBefore) / seconds;
 
     std::vector<double> all;
     long errorCount = 0;
@@ -237,8 +291,9 @@ int main(int argc, char** argv) {
     double max = all.empty() ? 0 : *std::max_element(all.begin(), all.end());
     std::printf(
         "{\"mode\": \"%s\", \"connections\": %d, \"requests\": %zu, \"errors\": %ld, \"seconds\": %.2f, "
-        "\"rps\": %.0f, \"p50_ms\": %.2f, \"p99_ms\": %.2f, \"max_ms\": %.2f}\n",
+        "\"rps\": %.0f, \"p50_ms\": %.2f, \"p99_ms\": %.2f, \"max_ms\": %.2f, \"generator_cores\": %.2f, "
+        "\"server_cores\": %.2f}\n",
         o.mode.c_str(), o.connections, all.size(), errorCount, seconds,
-        static_cast<double>(all.size()) / seconds, p50, p99, max);
+        static_cast<double>(all.size()) / seconds, p50, p99, max, generatorCores, serverCores);
     return errorCount == 0 ? 0 : 1;
 }

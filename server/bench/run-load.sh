@@ -3,7 +3,10 @@
 # event) at 64 connections against one server on SQLite and two servers on one PostgreSQL (the
 # connections alternate between them), and nginx serving a static JSON file of the size of a
 # top-28 reply as the reference. Everything listens on 127.0.0.1 only and is stopped by its
-# process id when the script ends. nginx is installed (Debian package) when it is missing.
+# process id when the script ends. nginx is installed (Debian package) when it is missing. Each
+# run prints the cores the load generator and the measured server processes used (PostgreSQL's
+# own processes are not counted), since all share the cores the script is given: run it pinned,
+# for example `taskset -c 9-12 server/bench/run-load.sh build/server 10 64`.
 #
 #   server/bench/run-load.sh BUILD_SERVER_DIR [DURATION_SEC] [CONNECTIONS]
 #
@@ -78,9 +81,11 @@ run_server() { # $1 = label, $2 = --db value, $3 = number of instances
     done
     local list
     list=$(IFS=,; echo "${ports[*]}")
+    local watch
+    watch=$(IFS=,; echo "${started[*]}")
     echo "== pellora-server, $1, ${#ports[@]} instance(s), $connections connections, ${duration}s"
     "$bin/pellora-loadgen" --port "$list" --connections "$connections" --duration "$duration" \
-        --populate 1000 --dump-top "$work/top.json" || echo "(the run above had errors)"
+        --populate 1000 --dump-top "$work/top.json" --watch "$watch" || echo "(the run above had errors)"
     for pid in "${started[@]}"; do kill "$pid"; done
     for pid in "${started[@]}"; do wait "$pid" 2>/dev/null || true; done
 }
@@ -112,8 +117,10 @@ fi
 mkdir -p "$work/www" "$work/nginx"
 cp "$work/top.json" "$work/www/top.json"
 nport=$(free_port)
+# As many worker processes as the cores this script may use (nginx's "auto" counts every core of
+# the machine, whatever the affinity), as pellora-server has as many I/O threads.
 cat >"$work/nginx/nginx.conf" <<CONF
-worker_processes auto;
+worker_processes $(nproc);
 pid $work/nginx/nginx.pid;
 error_log $work/nginx/error.log warn;
 events { worker_connections 1024; }
@@ -134,28 +141,34 @@ http {
 CONF
 chmod -R a+rX "$work/www"
 nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" -g 'daemon off;' &
-pids+=("$!")
+nginxpid=$!
+pids+=("$nginxpid")
 wait_port "$nport"
+sleep 0.5 # the workers are started after the port is bound
+nginxworkers=$(tr ' ' '\n' <"/proc/$nginxpid/task/$nginxpid/children" | grep . | paste -sd,)
 echo "== nginx, static $(stat -c %s "$work/top.json")-byte JSON, $connections connections, ${duration}s"
-"$bin/pellora-loadgen" --port "$nport" --mode static --path /top.json --connections "$connections" --duration "$duration" ||
-    echo "(the run above had errors)"
+"$bin/pellora-loadgen" --port "$nport" --mode static --path /top.json --connections "$connections" --duration "$duration" \
+    --watch "$nginxworkers" || echo "(the run above had errors)"
 echo "== machine: $(nproc) cores, $(uname -r)"
 
 # A sign-in flood beside signed-in players: one SQLite server with the default key-derivation cost,
 # the game mix alone, then the game mix again while 64 more connections sign in new devices.
 echo '{"signin_per_sec": 0, "writes_per_sec": 0}' >"$work/flood.json"
 "$bin/pellora-server" --settings "$work/flood.json" --db "$work/flood.db" --port 0 >"$work/flood.log" 2>&1 &
-pids+=("$!")
+floodpid=$!
+pids+=("$floodpid")
 floodport=$(listening_port "$work/flood.log")
 echo "== pellora-server, sqlite, default key derivation: game mix alone, $connections connections, ${duration}s"
-"$bin/pellora-loadgen" --port "$floodport" --connections "$connections" --duration "$duration" --populate 0 ||
+"$bin/pellora-loadgen" --port "$floodport" --connections "$connections" --duration "$duration" --populate 0 \
+    --watch "$floodpid" ||
     echo "(the run above had errors)"
 echo "== the same game mix while $connections connections sign in new devices"
 "$bin/pellora-loadgen" --port "$floodport" --mode signin --connections "$connections" --duration "$((duration + 4))" \
     >"$work/flood-signin.json" &
 floodgen=$!
 sleep 2
-"$bin/pellora-loadgen" --port "$floodport" --connections "$connections" --duration "$duration" --populate 0 ||
+"$bin/pellora-loadgen" --port "$floodport" --connections "$connections" --duration "$duration" --populate 0 \
+    --watch "$floodpid" ||
     echo "(the run above had errors)"
 wait "$floodgen" || true
 echo "== the sign-in flood itself"

@@ -38,6 +38,9 @@ struct ApiCall {
     bool hasBody = false;
     std::int64_t nowMicros = 0;
     int status = 200; // a handler may set 201 or 202
+    // A handler whose reply is JSON text already (a list kept serialised) sets it here and returns
+    // null; the text is sent as it is.
+    std::string replyText;
 
     std::int64_t now() const { return nowMicros / 1'000'000; }
 

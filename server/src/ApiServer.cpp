@@ -159,13 +159,20 @@ void ApiServer::dispatch(HttpRequest&& incoming, ReplySender send) {
         logAccess(*req, "-", "", 404, start);
         return send(errorReply(404, "unknown_path", "no such endpoint"));
     }
-    bool fromMemory = found->lane == Lane::IoThread &&
-                      (found->caller != Caller::Player || tokenCached(*req, clock_() / 1'000'000));
-    if (fromMemory) {
+    const bool here =
+        (found->lane == Lane::IoThread || (found->lane == Lane::Reads && store_.readsWithoutWaiting())) &&
+        (found->caller != Caller::Player || tokenCached(*req, clock_() / 1'000'000));
+    bool limitTaken = false;
+    if (here) {
         std::string account;
-        HttpReply reply = handle(*req, *found, account);
-        logAccess(*req, found->name, account, reply.status, start);
-        return send(std::move(reply));
+        try {
+            NoWaitScope noWait;
+            HttpReply reply = handle(*req, *found, account);
+            logAccess(*req, found->name, account, reply.status, start);
+            return send(std::move(reply));
+        } catch (const WouldWait&) {
+            limitTaken = true; // the attempt passed the write limit before it reached the store
+        }
     }
     if (found->lane == Lane::SignIn) {
         if (auto wait = signinLimit_.take(req->remote_addr, clock_())) {
@@ -182,16 +189,16 @@ void ApiServer::dispatch(HttpRequest&& incoming, ReplySender send) {
         busy.headers.emplace_back("Retry-After", "1");
         return send(std::move(busy));
     }
-    auto job = [this, req, found, send = std::move(send), start] {
+    auto job = [this, req, found, send = std::move(send), start, limitTaken] {
         std::string account;
-        HttpReply reply = handle(*req, *found, account);
+        HttpReply reply = handle(*req, *found, account, limitTaken);
         logAccess(*req, found->name, account, reply.status, start);
         send(std::move(reply));
     };
     pool.submit(std::move(job));
 }
 
-HttpReply ApiServer::handle(HttpRequest& req, const Route& route, std::string& account) {
+HttpReply ApiServer::handle(HttpRequest& req, const Route& route, std::string& account, bool limitTaken) {
     if (route.raw) return route.raw(req);
     ApiCall call(req);
     call.nowMicros = clock_();
@@ -199,7 +206,7 @@ HttpReply ApiServer::handle(HttpRequest& req, const Route& route, std::string& a
         if (route.caller == Caller::Player) {
             call.uid = authenticatePlayer(req, call.now());
             account = call.uid;
-            if (req.method != "GET")
+            if (req.method != "GET" && !limitTaken)
                 if (auto wait = writeLimit_.take(call.uid, call.nowMicros))
                     return rateLimited(wait, "writes from this account");
         }
@@ -219,6 +226,12 @@ HttpReply ApiServer::handle(HttpRequest& req, const Route& route, std::string& a
             call.hasBody = true;
         }
         nlohmann::json reply = route.handler(call);
+        if (!call.replyText.empty()) {
+            HttpReply text;
+            text.status = call.status;
+            text.body = std::move(call.replyText);
+            return text;
+        }
         return jsonReply(call.status, reply);
     } catch (const ApiError& e) {
         return errorReply(e.status(), e.code(), e.what());

@@ -12,12 +12,16 @@
 // (Settings::kdfThreads), since its key derivation is CPU work that must not delay signed-in
 // players. Routes answered from memory (the leaderboard reads) run on the I/O threads too, as long
 // as their token is in the token cache; one that is not goes to the workers, so an I/O thread
-// never waits on the database. Idle connections hold no thread at all. One access-log line is
-// written per request.
+// never waits on the database. So do the frequent routes that mostly read (the access event), on
+// a store whose reads never wait (SQLite); when such a request finds it must write after all, it
+// is run again on the workers (Store.h, NoWaitScope). Handing a request to a worker and its reply
+// back cost two thread wake-ups, more than the point reads themselves. Idle connections hold no
+// thread at all. One access-log line is written per request.
 #pragma once
 
 #include "ApiCall.h"
 #include "HttpServer.h"
+#include "ListCache.h"
 #include "RateLimiter.h"
 #include "ReplayVerifier.h"
 #include "RequestStats.h"
@@ -60,8 +64,9 @@ private:
     using Handler = std::function<nlohmann::json(ApiCall&)>;
     // A reply that is not JSON (the console's files), formed whole from the request; no caller check.
     using RawHandler = std::function<HttpReply(const HttpRequest&)>;
-    // Where a route's handler runs (see the header comment).
-    enum class Lane { IoThread, Workers, SignIn, Replay };
+    // Where a route's handler runs (see the header comment). Reads: on the I/O thread where the
+    // store reads without waiting (NoWaitScope), run again on the workers when it would wait.
+    enum class Lane { IoThread, Reads, Workers, SignIn, Replay };
 
     struct Route {
         std::string method;
@@ -82,8 +87,9 @@ private:
 
     // On an I/O thread: finds the route and sends the request to its lane.
     void dispatch(HttpRequest&& req, ReplySender send);
-    // Runs one request through authentication, limits, body parsing and its handler.
-    HttpReply handle(HttpRequest& req, const Route& route, std::string& account);
+    // Runs one request through authentication, limits, body parsing and its handler. `limitTaken`:
+    // an attempt that found it would wait has already taken the request's write limit.
+    HttpReply handle(HttpRequest& req, const Route& route, std::string& account, bool limitTaken = false);
     void logAccess(const HttpRequest& req, const std::string& route, const std::string& account, int status,
                    std::int64_t startMicros) const;
 
@@ -114,6 +120,7 @@ private:
     RateLimiter signinLimit_;
     RateLimiter writeLimit_;
     TokenCache tokens_;
+    ListCache topLists_; // the top-N replies, by board and length
     std::shared_ptr<spdlog::logger> accessLog_;
     HttpServer http_;
     RequestStats stats_{systemMicros() / 1'000'000};

@@ -9,6 +9,16 @@ ConnectionPool::ConnectionPool(Factory factory, std::size_t size)
 ConnectionPool::Lease ConnectionPool::acquire() {
     std::unique_lock lock(mutex_);
     freed_.wait(lock, [&] { return !idle_.empty() || opened_ < size_; });
+    return take(lock);
+}
+
+std::optional<ConnectionPool::Lease> ConnectionPool::tryAcquire() {
+    std::unique_lock lock(mutex_);
+    if (idle_.empty() && opened_ >= size_) return std::nullopt;
+    return take(lock);
+}
+
+ConnectionPool::Lease ConnectionPool::take(std::unique_lock<std::mutex>& lock) {
     if (!idle_.empty()) {
         auto conn = std::move(idle_.back());
         idle_.pop_back();

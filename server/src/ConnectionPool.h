@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace pellora::server {
@@ -40,9 +41,13 @@ public:
     };
 
     Lease acquire();
+    // A connection at once, or none when every one is lent and no more may be opened.
+    std::optional<Lease> tryAcquire();
 
 private:
     void giveBack(std::unique_ptr<SqlConnection> conn);
+    // An idle connection, or a new one (there is room for it); `lock` holds mutex_ on entry.
+    Lease take(std::unique_lock<std::mutex>& lock);
 
     Factory factory_;
     std::size_t size_;

@@ -29,14 +29,14 @@ nlohmann::json noticeJson(const Notice& n) {
 } // namespace
 
 void ApiServer::addGameRoutes() {
-    // ---- Access event and identity
-    route("POST", "/v1/access", Caller::Player, [this](ApiCall& call) {
+    // ---- Access event and identity (reads, which the I/O threads answer where they never wait)
+    routeOn(Lane::Reads, "POST", "/v1/access", Caller::Player, [this](ApiCall& call) {
         std::int64_t count = store_.recordAccess(call.uid, call.now());
         return nlohmann::json{{"server_timestamp", std::to_string(call.now())},
                               {"postbox_count", std::to_string(count)}};
     });
 
-    route("GET", "/v1/identity", Caller::Player, [this](ApiCall& call) {
+    routeOn(Lane::Reads, "GET", "/v1/identity", Caller::Player, [this](ApiCall& call) {
         auto id = store_.identity(call.uid);
         return nlohmann::json{{"uid", id.uid}, {"nickname", id.nickname}, {"language", id.language}};
     });
@@ -64,16 +64,27 @@ void ApiServer::addGameRoutes() {
     });
 
     // The lists and ranks come from the in-memory index, so they are answered on the I/O threads.
+    // A list is formed once per change of its board (ListCache).
     routeOn(Lane::IoThread, "GET", R"(/v1/leaderboards/([^/]+))", Caller::Player, [this](ApiCall& call) {
         std::string board = boardCode(call);
         std::int64_t limit = call.query("limit", 1, limits::kTopMax, 28);
+        const std::uint64_t version = store_.boardVersion(board);
+        const std::string key = std::to_string(limit) + " " + board;
+        if (auto text = topLists_.find(key, version)) {
+            call.replyText = std::move(*text);
+            return nlohmann::json();
+        }
         nlohmann::json list = nlohmann::json::array();
         for (const auto& e : store_.topScores(board, limit))
             list.push_back({{"rank", e.rank},
                             {"nickname", e.nickname},
                             {"score", e.score},
                             {"data", dataValue(e.data)}});
-        return nlohmann::json{{"list", std::move(list)}};
+        nlohmann::json reply{{"list", std::move(list)}};
+        // A board nobody has scored on is not kept: any code may be asked for.
+        if (version != 0)
+            topLists_.put(key, version, reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        return reply;
     });
 
     routeOn(Lane::IoThread, "GET", R"(/v1/leaderboards/([^/]+)/me)", Caller::Player, [this](ApiCall& call) {

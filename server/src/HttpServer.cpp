@@ -1,11 +1,18 @@
 // HttpServer: connections as chains of asynchronous reads and writes (see HttpServer.h).
 //
+// Each I/O thread runs an I/O context of its own, and the acceptor hands the connections to them
+// in turn, so a connection's every step runs on one thread, as in one event loop per core: a
+// session needs no lock and no strand, and a ready socket wakes only the thread that owns it. (With
+// one context shared by all the I/O threads, the profile showed a fifth of the time in threads
+// waking each other to take the next ready socket, and the strands' own bookkeeping beside it.)
+// The handlers on the I/O threads never block (HttpServer.h), so one thread's connections never
+// wait behind another's.
+//
 // One Session per connection lives as long as an operation of its own holds it. Its cycle: wait
-// until the socket is readable (idle deadline, no buffer committed), read the head (head
-// deadline, size limit), read the body (body deadline, size limit), hand the request over, write
-// the reply, and start again. Every step of one connection runs on its strand, so a session needs
-// no lock. After a refusal the session stops reading requests, sends its answer, then reads and
-// drops what the client still sends for a short while before closing: a client that is still
+// until the socket is readable (idle deadline, no buffer committed), read the head (head deadline,
+// size limit), read the body (body deadline, size limit), hand the request over, write the reply,
+// and start again. After a refusal the session stops reading requests, sends its answer, then reads
+// and drops what the client still sends for a short while before closing: a client that is still
 // uploading then sees the answer instead of a reset connection.
 #include "HttpServer.h"
 
@@ -13,6 +20,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <optional>
@@ -85,17 +93,30 @@ ParseOutcome parseRequest(std::string_view bytes, const HttpLimits& limits, Http
 
 struct HttpServer::Impl {
     Impl(HttpLimits l, RequestHandler h, RefusalReply r)
-        : limits(l), handler(std::move(h)), refusal(std::move(r)) {}
+        : limits(l), handler(std::move(h)), refusal(std::move(r)), contexts(makeContexts(l.ioThreads)),
+          acceptor(*contexts.front()) {}
+
+    static std::vector<std::unique_ptr<asio::io_context>> makeContexts(int threads) {
+        std::vector<std::unique_ptr<asio::io_context>> out;
+        for (int i = 0; i < std::max(threads, 1); ++i)
+            out.push_back(std::make_unique<asio::io_context>(1));
+        return out;
+    }
 
     void accept();
+    void stopAll() {
+        for (auto& c : contexts)
+            c->stop();
+    }
 
     HttpLimits limits;
     RequestHandler handler;
     RefusalReply refusal;
     std::atomic<std::size_t> open{0};
-    // Declared after what the sessions use: destroying the context destroys the sessions.
-    asio::io_context io;
-    tcp::acceptor acceptor{io};
+    // Declared after what the sessions use: destroying the contexts destroys the sessions.
+    std::vector<std::unique_ptr<asio::io_context>> contexts; // one per I/O thread
+    std::size_t nextContext = 0;                             // the acceptor's, on contexts[0]
+    tcp::acceptor acceptor;
 };
 
 namespace {
@@ -253,7 +274,8 @@ private:
 } // namespace
 
 void HttpServer::Impl::accept() {
-    acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+    asio::io_context& owner = *contexts[nextContext++ % contexts.size()];
+    acceptor.async_accept(owner, [this](beast::error_code ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
         if (!ec) {
             if (open.load() >= limits.maxConnections) {
@@ -270,7 +292,7 @@ HttpServer::HttpServer(HttpLimits limits, RequestHandler handler, RefusalReply r
     : impl_(std::make_unique<Impl>(limits, std::move(handler), std::move(refusal))) {}
 
 HttpServer::~HttpServer() {
-    impl_->io.stop();
+    impl_->stopAll();
 }
 
 int HttpServer::bind(const std::string& host, int port) {
@@ -293,17 +315,21 @@ int HttpServer::bind(const std::string& host, int port) {
 bool HttpServer::serve() {
     if (!impl_->acceptor.is_open()) return false;
     impl_->accept();
+    // A context with no connection yet must keep running until stop().
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keep;
+    for (auto& c : impl_->contexts)
+        keep.push_back(asio::make_work_guard(*c));
     std::vector<std::thread> threads;
-    for (int i = 1; i < impl_->limits.ioThreads; ++i)
-        threads.emplace_back([this] { impl_->io.run(); });
-    impl_->io.run();
+    for (std::size_t i = 1; i < impl_->contexts.size(); ++i)
+        threads.emplace_back([this, i] { impl_->contexts[i]->run(); });
+    impl_->contexts.front()->run();
     for (auto& t : threads)
         t.join();
     return true;
 }
 
 void HttpServer::stop() {
-    impl_->io.stop();
+    impl_->stopAll();
 }
 
 std::size_t HttpServer::connections() const {

@@ -1,12 +1,13 @@
 // HttpServer: the event-driven HTTP/1.1 layer under the API, on Boost.Beast over Asio.
 //
-// A few I/O threads run every connection's reads and writes as asynchronous operations, so a
-// connection that is idle, or sends its request a byte at a time, holds a socket and a small
-// buffer but no thread. Each phase has its own deadline: an idle keep-alive connection is closed
-// after `idleTimeoutSec`, the whole request head (request line and headers) must arrive within
-// `headTimeoutSec` of its first byte, and the body within `bodyTimeoutSec`. The parser stops a
-// body at `bodyBytes` whether it comes with a Content-Length (refused from the header alone) or
-// chunked (refused when the chunks pass the limit), so no body over the limit is ever buffered.
+// A few I/O threads run every connection's reads and writes as asynchronous operations, each thread
+// its own event loop with its share of the connections, so a connection that is idle, or sends its
+// request a byte at a time, holds a socket and a small buffer but no thread. Each phase has its own
+// deadline: an idle keep-alive connection is closed after `idleTimeoutSec`, the whole request head
+// (request line and headers) must arrive within `headTimeoutSec` of its first byte, and the body
+// within `bodyTimeoutSec`. The parser stops a body at `bodyBytes` whether it comes with a
+// Content-Length (refused from the header alone) or chunked (refused when the chunks pass the
+// limit), so no body over the limit is ever buffered.
 //
 // The request handler is called on an I/O thread and must not block there: it answers at once
 // (the health probe) or hands the request to a worker and sends the reply from there. Refusals

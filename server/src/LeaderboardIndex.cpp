@@ -4,6 +4,7 @@
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 
+#include <atomic>
 #include <tuple>
 
 namespace pellora::server {
@@ -36,6 +37,7 @@ struct LeaderboardIndex::Board {
     std::mutex refresh;
     RankTree order;
     std::unordered_map<std::string, IndexedScore> entries;
+    std::atomic<std::uint64_t> version{0}; // raised under the unique lock of `data`
 
     void erase(const std::string& uid) {
         auto it = entries.find(uid);
@@ -78,6 +80,7 @@ void LeaderboardIndex::replaceBoard(const std::string& name, std::vector<Indexed
     b.entries.clear();
     for (auto& e : entries)
         b.insert(std::move(e));
+    ++b.version;
 }
 
 void LeaderboardIndex::setEntry(const std::string& name, const std::string& uid,
@@ -86,6 +89,7 @@ void LeaderboardIndex::setEntry(const std::string& name, const std::string& uid,
     std::unique_lock lock(b.data);
     b.erase(uid);
     if (entry) b.insert(*entry);
+    ++b.version;
 }
 
 std::vector<ScoreEntry> LeaderboardIndex::top(const std::string& name, std::int64_t limit) const {
@@ -115,6 +119,11 @@ std::size_t LeaderboardIndex::size(const std::string& name) const {
     if (!b) return 0;
     std::shared_lock lock(b->data);
     return b->entries.size();
+}
+
+std::uint64_t LeaderboardIndex::version(const std::string& name) const {
+    const Board* b = board(name);
+    return b ? b->version.load() : 0;
 }
 
 } // namespace pellora::server

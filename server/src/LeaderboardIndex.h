@@ -49,6 +49,9 @@ public:
     std::vector<ScoreEntry> top(const std::string& board, std::int64_t limit) const;
     std::optional<ScoreEntry> find(const std::string& board, const std::string& uid) const;
     std::size_t size(const std::string& board) const;
+    // Changes with every change of the board's entries (0 for a board never filled), so a list
+    // formed at one version stays exact while the version is the same.
+    std::uint64_t version(const std::string& board) const;
 
     // Held while a board's entries are read from the store and copied in.
     std::mutex& refreshLock(const std::string& board);

@@ -31,13 +31,30 @@ ScoreEntry scoreFrom(const SqlResult& r, std::size_t row, std::int64_t rank) {
 
 } // namespace
 
+ConnectionPool::Lease SqlStore::lease(bool write) {
+    if (!NoWaitScope::active()) return pool_.acquire();
+    if (write || !quickReads_) throw WouldWait{};
+    if (auto lease = quickReads_->tryAcquire()) return std::move(*lease);
+    throw WouldWait{};
+}
+
 template <class Body> auto SqlStore::transact(bool write, Body&& body) {
-    auto lease = pool_.acquire();
+    return perform(write ? Mode::Write : Mode::Read, std::forward<Body>(body));
+}
+
+template <class Body> auto SqlStore::readOne(Body&& body) {
+    return perform(Mode::OneRead, std::forward<Body>(body));
+}
+
+template <class Body> auto SqlStore::perform(Mode mode, Body&& body) {
+    const bool write = mode == Mode::Write;
+    auto lease = this->lease(write);
     std::unique_lock<std::mutex> writer(sqliteWriter_, std::defer_lock);
     if (write && lease->dialect() == Dialect::Sqlite) writer.lock();
     for (int attempt = 1;; ++attempt) {
         Tx tx(*lease);
         try {
+            if (mode == Mode::OneRead) return body(tx);
             lease->begin(write);
             auto result = body(tx);
             if (tx.aborted)
@@ -46,11 +63,12 @@ template <class Body> auto SqlStore::transact(bool write, Body&& body) {
                 lease->commit();
             return result;
         } catch (const SqlError& e) {
-            lease->rollback();
+            if (mode != Mode::OneRead) lease->rollback();
             if (!e.retryable() || attempt == kAttempts) throw;
+            if (NoWaitScope::active()) throw WouldWait{}; // the retry would sleep
             std::this_thread::sleep_for(std::chrono::milliseconds(attempt * 5));
         } catch (...) {
-            lease->rollback();
+            if (mode != Mode::OneRead) lease->rollback();
             throw;
         }
     }
@@ -65,6 +83,8 @@ SqlStore::SqlStore(ConnectionPool::Factory factory, std::size_t poolSize)
         postgres = lease->dialect() == Dialect::Postgres;
     }
     reloadAllBoards();
+    indexSeesEveryChange_ = !postgres;
+    if (!postgres) quickReads_ = std::make_unique<ConnectionPool>(factory_, kQuickReadConnections);
     if (postgres) feed_ = std::thread([this] { followChanges(); });
 }
 
@@ -73,10 +93,14 @@ SqlStore::~SqlStore() {
     if (feed_.joinable()) feed_.join();
 }
 
+bool SqlStore::readsWithoutWaiting() const {
+    return quickReads_ != nullptr;
+}
+
 // ---- Accounts and tokens ------------------------------------------------------------------------
 
 std::optional<DeviceAccount> SqlStore::findDevice(const std::string& deviceId) {
-    return transact(false, [&](Tx& tx) -> std::optional<DeviceAccount> {
+    return readOne([&](Tx& tx) -> std::optional<DeviceAccount> {
         auto r = tx.conn.run("SELECT uid, secret_hash FROM accounts WHERE device_id = ?", {deviceId});
         if (r.empty()) return std::nullopt;
         return DeviceAccount{r.text(0, 0), r.text(0, 1)};
@@ -105,7 +129,7 @@ void SqlStore::addToken(const std::string& tokenHash, const std::string& uid, st
 }
 
 TokenLookup SqlStore::findToken(const std::string& tokenHash, std::int64_t now) {
-    return transact(false, [&](Tx& tx) {
+    return readOne([&](Tx& tx) {
         auto r = tx.conn.run("SELECT uid, expires_at FROM tokens WHERE token_hash = ?", {tokenHash});
         if (r.empty()) return TokenLookup{TokenState::Unknown, {}};
         if (r.integer(0, 1) <= now) return TokenLookup{TokenState::Expired, {}};
@@ -129,7 +153,7 @@ void SqlStore::setIdentity(const std::string& uid, const std::string& nickname, 
 }
 
 Identity SqlStore::identity(const std::string& uid) {
-    return transact(false, [&](Tx& tx) {
+    return readOne([&](Tx& tx) {
         auto r = tx.conn.run("SELECT nickname, language FROM accounts WHERE uid = ?", {uid});
         if (r.empty()) return Identity{uid, {}, {}};
         return Identity{uid, r.text(0, 0), r.text(0, 1)};
@@ -137,11 +161,11 @@ Identity SqlStore::identity(const std::string& uid) {
 }
 
 std::int64_t SqlStore::recordAccess(const std::string& uid, std::int64_t now) {
-    auto [count, lastAccess] = transact(false, [&](Tx& tx) {
-        auto c = tx.conn.run(
-            "SELECT COUNT(*) FROM posts WHERE uid = ? AND used_at IS NULL AND expires_at > ?", {uid, now});
-        auto a = tx.conn.run("SELECT last_access FROM accounts WHERE uid = ?", {uid});
-        return std::pair{c.integer(0, 0), a.empty() ? now : a.integer(0, 0)};
+    auto [count, lastAccess] = readOne([&](Tx& tx) {
+        auto r = tx.conn.run("SELECT (SELECT COUNT(*) FROM posts WHERE uid = ? AND used_at IS NULL AND "
+                             "expires_at > ?), (SELECT last_access FROM accounts WHERE uid = ?)",
+                             {uid, now, uid});
+        return std::pair{r.integer(0, 0), r.isNull(0, 1) ? now : r.integer(0, 1)};
     });
     if (lastAccess + kAccessWriteInterval <= now) {
         transact(true, [&](Tx& tx) {
@@ -198,9 +222,17 @@ bool SqlStore::writeRecord(const RecordPath& path, const nlohmann::json& value) 
 
 ScoreOutcome SqlStore::submitScore(const std::string& board, const std::string& uid, std::int64_t score,
                                    const std::string& data, std::int64_t nowMicros) {
-    // Most submissions do not beat the player's best; those need no write transaction. A best
-    // raised meanwhile by another request only makes the conditional upsert below do nothing.
-    auto best = transact(false, [&](Tx& tx) -> std::optional<std::int64_t> {
+    // Most submissions do not beat the player's best; those need no write transaction, and where
+    // the index sees every change (it is never ahead of the table) not even a read. A best raised
+    // meanwhile by another request only makes the conditional upsert below do nothing.
+    if (indexSeesEveryChange_) {
+        const std::uint64_t started = archivesStarted_.load();
+        const bool noArchive = archivesEnded_.load() == started;
+        auto held = index_.find(board, uid);
+        if (noArchive && held && held->score >= score && archivesStarted_.load() == started)
+            return ScoreOutcome{false, held->score};
+    }
+    auto best = readOne([&](Tx& tx) -> std::optional<std::int64_t> {
         auto r = tx.conn.run("SELECT score FROM scores WHERE board = ? AND uid = ?", {board, uid});
         if (r.empty()) return std::nullopt;
         return r.integer(0, 0);
@@ -230,7 +262,18 @@ std::optional<ScoreEntry> SqlStore::ownScore(const std::string& board, const std
     return index_.find(board, uid);
 }
 
+std::uint64_t SqlStore::boardVersion(const std::string& board) {
+    return index_.version(board);
+}
+
 ArchiveOutcome SqlStore::archiveBoard(const std::string& board, const std::string& copyTo, std::int64_t now) {
+    // From the archive's commit to the reloads below the index still holds the entries the table
+    // no longer has; no submission is settled from it while an archive runs or after one started.
+    struct Running {
+        explicit Running(SqlStore& s) : store(s) { ++store.archivesStarted_; }
+        ~Running() { ++store.archivesEnded_; }
+        SqlStore& store;
+    } running(*this);
     auto out = transact(true, [&](Tx& tx) {
         auto a = tx.conn.run(
             "INSERT INTO score_archives (board, copied_to, entries, created_at) VALUES (?, ?, 0, ?) "
@@ -263,7 +306,7 @@ ArchiveOutcome SqlStore::archiveBoard(const std::string& board, const std::strin
 // ---- The leaderboard index and its change feed ---------------------------------------------------
 
 std::optional<IndexedScore> SqlStore::readScore(const std::string& board, const std::string& uid) {
-    return transact(false, [&](Tx& tx) -> std::optional<IndexedScore> {
+    return readOne([&](Tx& tx) -> std::optional<IndexedScore> {
         auto r =
             tx.conn.run("SELECT nickname, score, data, submitted_us FROM scores WHERE board = ? AND uid = ?",
                         {board, uid});

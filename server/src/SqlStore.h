@@ -42,6 +42,8 @@ public:
     TokenLookup findToken(const std::string& tokenHash, std::int64_t now) override;
     bool accountExists(const std::string& uid) override;
 
+    bool readsWithoutWaiting() const override;
+
     void setIdentity(const std::string& uid, const std::string& nickname,
                      const std::string& language) override;
     Identity identity(const std::string& uid) override;
@@ -54,6 +56,7 @@ public:
                              const std::string& data, std::int64_t nowMicros) override;
     std::vector<ScoreEntry> topScores(const std::string& board, std::int64_t limit) override;
     std::optional<ScoreEntry> ownScore(const std::string& board, const std::string& uid) override;
+    std::uint64_t boardVersion(const std::string& board) override;
     ArchiveOutcome archiveBoard(const std::string& board, const std::string& copyTo,
                                 std::int64_t now) override;
 
@@ -110,7 +113,16 @@ private:
         const char* forUpdate() const { return conn.dialect() == Dialect::Postgres ? " FOR UPDATE" : ""; }
     };
 
+    // A connection for one transaction: from the pool, or under a NoWaitScope from quickReads_
+    // for a read, throwing WouldWait where that cannot be had at once.
+    ConnectionPool::Lease lease(bool write);
+    // Runs `body` in one transaction, retried as a whole on a busy database.
     template <class Body> auto transact(bool write, Body&& body);
+    // Runs a `body` of one reading statement without BEGIN and COMMIT around it: one statement
+    // reads one snapshot by itself, and on PostgreSQL the two would be two more round trips.
+    template <class Body> auto readOne(Body&& body);
+    enum class Mode { Read, Write, OneRead };
+    template <class Body> auto perform(Mode mode, Body&& body);
 
     // ---- The leaderboard index and its change feed
     std::optional<IndexedScore> readScore(const std::string& board, const std::string& uid);
@@ -123,6 +135,18 @@ private:
     ConnectionPool::Factory factory_;
     ConnectionPool pool_;
     LeaderboardIndex index_;
+    // SQLite only: the reads made under a NoWaitScope have connections of their own, so they never
+    // wait for one lent to a slow request. One per I/O thread is enough; opened as they are used.
+    static constexpr std::size_t kQuickReadConnections = 16;
+    std::unique_ptr<ConnectionPool> quickReads_;
+    // True where this process makes every change of the scores (SQLite): its index then holds each
+    // best score already committed by the time the submission that raised it is answered, and is
+    // never ahead of the table but while an archive runs.
+    bool indexSeesEveryChange_ = false;
+    // Archives begun and finished: while one runs, the index may be ahead of the table (see
+    // submitScore and archiveBoard).
+    std::atomic<std::uint64_t> archivesStarted_{0};
+    std::atomic<std::uint64_t> archivesEnded_{0};
     std::atomic<bool> stopping_{false};
     std::thread feed_;
     // SQLite has one writer at a time; queueing writers here keeps them out of SQLite's

@@ -94,11 +94,15 @@ void SqliteConnection::script(const std::string& sql) {
     }
 }
 
+// The transaction statements are prepared once like any other: parsing them anew for every
+// transaction cost more than the point reads inside most of them.
 void SqliteConnection::begin(bool write) {
-    script(write ? "BEGIN IMMEDIATE" : "BEGIN");
+    static const std::string kRead = "BEGIN", kWrite = "BEGIN IMMEDIATE";
+    run(write ? kWrite : kRead, {});
 }
 void SqliteConnection::commit() {
-    script("COMMIT");
+    static const std::string kCommit = "COMMIT";
+    run(kCommit, {});
 }
 void SqliteConnection::rollback() {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

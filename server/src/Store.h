@@ -18,6 +18,30 @@
 
 namespace pellora::server {
 
+// ---- Calls that must not wait
+// The I/O threads answer a few frequent requests themselves when the store can do that without
+// waiting: from memory, or by reading a local database file (SQLite in WAL mode, whose readers
+// never wait for its writer) on connections kept for such reads. While a NoWaitScope lives on a
+// thread, a store call there that would have to wait (a write, a database over the network, no
+// free reading connection, a busy retry) throws WouldWait before it has changed anything, and the
+// caller runs the request again where waiting is allowed. WouldWait is not a std::exception, so
+// the handlers' and the request wrapper's catch clauses let it pass.
+struct WouldWait {};
+
+class NoWaitScope {
+public:
+    NoWaitScope() : outer_(active_) { active_ = true; }
+    ~NoWaitScope() { active_ = outer_; }
+    NoWaitScope(const NoWaitScope&) = delete;
+    NoWaitScope& operator=(const NoWaitScope&) = delete;
+
+    static bool active() { return active_; }
+
+private:
+    bool outer_;
+    static inline thread_local bool active_ = false;
+};
+
 struct DeviceAccount {
     std::string uid;
     std::string secretHash;
@@ -182,6 +206,9 @@ public:
     virtual TokenLookup findToken(const std::string& tokenHash, std::int64_t now) = 0;
     virtual bool accountExists(const std::string& uid) = 0;
 
+    // True where reads may be made under a NoWaitScope (a local database file).
+    virtual bool readsWithoutWaiting() const = 0;
+
     // Identity and the access event (returns the number of usable mailbox entries).
     virtual void setIdentity(const std::string& uid, const std::string& nickname,
                              const std::string& language) = 0;
@@ -199,6 +226,9 @@ public:
                                      const std::string& data, std::int64_t nowMicros) = 0;
     virtual std::vector<ScoreEntry> topScores(const std::string& board, std::int64_t limit) = 0;
     virtual std::optional<ScoreEntry> ownScore(const std::string& board, const std::string& uid) = 0;
+    // Changes whenever the board's list changes, so a reply formed from topScores at one version
+    // can be sent again while the version stays (0: a board with no entries yet).
+    virtual std::uint64_t boardVersion(const std::string& board) = 0;
     virtual ArchiveOutcome archiveBoard(const std::string& board, const std::string& copyTo,
                                         std::int64_t now) = 0;
 

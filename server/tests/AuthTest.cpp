@@ -128,5 +128,29 @@ TEST_P(AuthTest, SimultaneousFirstSignInsOfOneDeviceMakeOneAccount) {
 
 PELLORA_BOTH_STORAGES(AuthTest);
 
+class WriteLimitTest : public ServerTest {
+protected:
+    void configure(Settings& s) override {
+        s.writesPerSec = 0.0001; // nothing comes back within the test
+        s.writesBurst = 3;
+    }
+};
+
+TEST_P(WriteLimitTest, EachWriteCountsOnceWhereverItRan) {
+    // An access event writes the last access at most once a minute. With the token known, on
+    // SQLite such an event starts on an I/O thread, finds it must write and is run again on a
+    // worker, which must not take a second token.
+    Player p = signIn("device-limit-0001");
+    ASSERT_EQ(call("POST", "/v1/access", {}, p.token).status, 200);
+    advanceClock(61);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(call("POST", "/v1/access", {}, p.token).status, 200) << i;
+    Reply refused = call("POST", "/v1/access", {}, p.token);
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_EQ(refused.code(), "rate_limited");
+}
+
+PELLORA_BOTH_STORAGES(WriteLimitTest);
+
 } // namespace
 } // namespace pellora::server::test

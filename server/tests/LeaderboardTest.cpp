@@ -117,6 +117,48 @@ TEST_P(LeaderboardTest, TopListHonoursTheLimitAndBoardsAreSeparate) {
     EXPECT_EQ(get(kSeason + "?limit=abc", ps[0].token).status, 400);
 }
 
+TEST_P(LeaderboardTest, ListsReadBeforeAChangeShowTheChangeAfterIt) {
+    // The lists are kept as text between changes of their board: each step below changes the board
+    // (or, for the lower score, must not), and both lengths read before it must show it after.
+    std::map<std::string, Player> ps;
+    for (const char* name : {"a", "b", "c"})
+        ps[name] = player(std::string("device-list-") + name + "000", name);
+    struct Step {
+        std::string who;
+        std::int64_t score;
+        std::vector<std::string> order; // the whole board afterwards, best first
+    };
+    const std::vector<Step> steps = {
+        {"a", 3000, {"a"}},           {"b", 2000, {"a", "b"}}, {"b", 4000, {"b", "a"}}, // a new best moves up
+        {"a", 1000, {"b", "a"}}, // a lower score changes nothing
+        {"c", 5000, {"c", "b", "a"}},
+    };
+    auto names = [&](const std::string& query) {
+        std::vector<std::string> out;
+        const Reply reply = get(kSeason + query, ps["a"].token);
+        for (const auto& e : reply.body["list"])
+            out.push_back(e["nickname"]);
+        return out;
+    };
+    for (const auto& step : steps) {
+        names("?limit=2");
+        names("");
+        ASSERT_EQ(record(kSeason, ps[step.who], step.score, rankData("1.0.0", 0)).status, 200);
+        auto firstTwo = step.order;
+        firstTwo.resize(std::min<std::size_t>(2, firstTwo.size()));
+        EXPECT_EQ(names(""), step.order) << step.who << " " << step.score;
+        EXPECT_EQ(names("?limit=2"), firstTwo) << step.who << " " << step.score;
+    }
+    ASSERT_EQ(admin("POST", "/v1/admin/leaderboards/Pellora-RANK-A01270B3-7AFED569/archive").status, 200);
+    EXPECT_TRUE(names("").empty());
+    EXPECT_TRUE(names("?limit=2").empty());
+    // The emptied board takes a score below the archived best.
+    Reply fresh = record(kSeason, ps["c"], 100, rankData("1.0.0", 0));
+    EXPECT_TRUE(fresh.body["recorded"]);
+    EXPECT_EQ(fresh.body["score"], 100);
+    EXPECT_EQ(names(""), std::vector<std::string>{"c"});
+}
+
 TEST_P(LeaderboardTest, RefusesBadScores) {
     Player p = player("device-aaaa-0001", "x");
     const nlohmann::json bodies[] = {

@@ -8,6 +8,7 @@
 #include "enemies/enemyManager.h"
 #include "enemies/enemyTemplates.h"
 #include "foundation/BaseManager.h"
+#include "foundation/UiParts.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
@@ -56,7 +57,6 @@ constexpr float cameraSize = 9.f;
 // Canvases: the heads-up display with the stick under it, then the panels.
 constexpr int hudOrder = 10;
 constexpr int panelOrder = 100;
-constexpr Color ink = Color::hex(0x2b3a55);
 // The height of the heads-up band at the top of the screen (reference pixels): the level, the
 // wealth rows, the clock and the season picture.
 constexpr float hudBandHeight = 540;
@@ -83,33 +83,19 @@ SpriteRenderer* screenSprite(GameObject* parent, const std::string& name, const 
     return r;
 }
 
-// A UI object of `size` centred on (x, y) in reference pixels.
-GameObject* uiBox(GameObject* parent, const std::string& name, Vector2 centre, Vector2 size) {
-    GameObject* o = CreateUiObject(name, parent);
-    RectTransform& rt = rectOf(*o);
-    rt.setAnchor({0, 0});
-    rt.setSize(size);
-    rt.setAnchoredPosition(centre);
-    return o;
-}
-
+// The heads-up display's pictures stretch whole (no slicing) and catch touches.
 Image* uiImage(GameObject* parent, const std::string& name, const std::string& path, Vector2 centre,
                Vector2 size) {
-    auto* img = uiBox(parent, name, centre, size)->AddComponent<Image>();
-    img->sprite = Resources::LoadSprite(path);
+    Image* img = UiParts::image(parent, name, path, centre, size, true);
+    img->type = Image::Type::Simple;
     return img;
 }
 
 // A text in a box of `size` centred on `centre`: numbers in the rounded face, as all the run's texts.
 Text* uiText(GameObject* parent, const std::string& name, Vector2 centre, Vector2 size, float fontSize,
              Color color, TextAnchor alignment, std::string text = {}) {
-    auto* t = uiBox(parent, name, centre, size)->AddComponent<Text>();
-    t->font = FontFace::RoundBold;
-    t->fontSize = fontSize;
-    t->color = color;
+    Text* t = UiParts::text(parent, name, centre, size, fontSize, color, std::move(text));
     t->alignment = alignment;
-    t->wrap = false;
-    t->setText(std::move(text));
     return t;
 }
 
@@ -119,9 +105,7 @@ Text* uiText(GameObject* parent, const std::string& name, Vector2 centre, Vector
 GameObject* panel(const std::string& name, float height) {
     GameObject* root = GameObject::Create(name);
     root->AddComponent<Canvas>()->setSortingOrder(panelOrder);
-    GameObject* dim = CreateUiObject("dim", root);
-    rectOf(*dim).stretch();
-    dim->AddComponent<Image>()->color = Color::hex(0x2b3a55, 0.6f);
+    UiParts::dim(root, "dim", UiParts::windowDim);
     uiImage(root, "panel", "sprite/hud/panel", {720, 1480}, {1100, height});
     return root;
 }
@@ -206,7 +190,8 @@ clockManager* buildClock(GameObject& hudCanvas) {
     static constexpr const char* seasonNames[] = {"spring", "summer", "fall", "winter"};
     for (std::size_t s = 0; s < 4; ++s)
         clock->seasons[s] = Resources::LoadSprite(std::string("sprite/hud/season_") + seasonNames[s]);
-    clock->timeText = uiText(&hudCanvas, "time", {1300, 360}, {300, 70}, 50, ink, TextAnchor::MiddleCenter);
+    clock->timeText =
+        uiText(&hudCanvas, "time", {1300, 360}, {300, 70}, 50, UiParts::ink, TextAnchor::MiddleCenter);
 
     GameObject* night = GameObject::Create("nightDark");
     auto* dark = night->AddComponent<nightDarkCtrl>();
@@ -244,7 +229,7 @@ GameObject* buildHudCanvas(GameScene& gs) {
 // icons land on it, and showing or hiding it shows or hides the count with it.
 GameObject* currencyRow(GameObject* hud, const std::string& name, const std::string& icon, float y,
                         Color color, Text*& text) {
-    GameObject* row = uiBox(hud, name + "Row", {110, y}, {90, 90});
+    GameObject* row = UiParts::box(hud, name + "Row", {110, y}, {90, 90});
     // Local places below are from the row's top left corner (x 65, y - 45 on the screen).
     // Dark enough under the currency colours for a contrast of at least 4.5:1 on every season's field.
     uiImage(row, name + "Back", "ui/box", {165, 45}, {300, 92})->color = Color::hex(0x2b3a55, 0.92f);
@@ -260,7 +245,7 @@ void buildHud(GameScene& gs, GameObject& ui) {
     fill->fillMethod = Image::FillMethod::Horizontal;
     fill->fillOrigin = Image::FillOrigin::Left;
     gs.expFill = fill;
-    gs.lvlText = uiText(&ui, "lvl", {330, 150}, {400, 70}, 56, ink, TextAnchor::MiddleLeft, "Lvl.1");
+    gs.lvlText = uiText(&ui, "lvl", {330, 150}, {400, 70}, 56, UiParts::ink, TextAnchor::MiddleLeft, "Lvl.1");
 
     gs.coinIcon = currencyRow(&ui, "coin", "sprite/hud/coin", 250, coinColor, gs.coinText);
     gs.gemIconObj = currencyRow(&ui, "gem", "sprite/hud/gem", 360, gemColor, gs.gemText);
@@ -336,7 +321,7 @@ void buildGameScene(Scene&) {
     buildHud(*gs, *hudCanvas);
 
     GameObject* up = panel("upgradePopup", 1580);
-    uiText(up, "title", {720, 850}, {900, 130}, 96, ink, TextAnchor::MiddleCenter, "레벨 업!");
+    uiText(up, "title", {720, 850}, {900, 130}, 96, UiParts::ink, TextAnchor::MiddleCenter, "레벨 업!");
     gs->upgrade = buildUpgradePage(*up);
 
     buildRunPopups(*gs);

@@ -186,6 +186,12 @@ float bossControl::distToPlayer() const {
     return player ? Vector3::distance(transform().position(), player->position()) : 1e9f;
 }
 
+bool bossControl::beginLifeStep() {
+    if (isDie) return false;
+    deltime = Time::deltaTime();
+    return true;
+}
+
 WaitUntil bossControl::nextStep() const {
     return WaitUntil{[this] { return !gs || !gs->Pause(); }};
 }

@@ -103,6 +103,9 @@ protected:
     // A straight step toward `target` that stops on it.
     void moveToward(Vector3 target, float step);
     float distToPlayer() const;
+    // Opens a frame of a kind's life loop, `while (beginLifeStep()) { ... }`: false once the boss has
+    // died (the loop then waits one frame and ends), else true with this frame's step in `deltime`.
+    bool beginLifeStep();
     // Waits for the next unpaused frame.
     WaitUntil nextStep() const;
     // Waits `seconds` of unpaused play.

@@ -54,12 +54,7 @@ Vector3 bossFlowerControl::footLocal() const {
 // ---- The per-frame step -------------------------------------------------------------------------
 
 Routine bossFlowerControl::lifeCycle() {
-    while (true) {
-        if (isDie) {
-            co_await NextFrame{};
-            co_return;
-        }
-        deltime = Time::deltaTime();
+    while (beginLifeStep()) {
         switch (stats) {
         case stat::skill1:
             mines();
@@ -85,6 +80,7 @@ Routine bossFlowerControl::lifeCycle() {
         chkDotDmg();
         co_await nextStep();
     }
+    co_await NextFrame{};
 }
 
 void bossFlowerControl::idleRule(float t) {

@@ -15,12 +15,7 @@ namespace pellora {
 // ---- The per-frame step -------------------------------------------------------------------------
 
 Routine skeletonBossControl::lifeCycle() {
-    while (true) {
-        if (isDie) {
-            co_await NextFrame{};
-            co_return;
-        }
-        deltime = Time::deltaTime();
+    while (beginLifeStep()) {
         switch (stats) {
         case stat::Idle:
             if (distToPlayer() < bossRange) {
@@ -57,6 +52,7 @@ Routine skeletonBossControl::lifeCycle() {
         chkDotDmg();
         co_await nextStep();
     }
+    co_await NextFrame{};
 }
 
 void skeletonBossControl::switchStat(stat s) {

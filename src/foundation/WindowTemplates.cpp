@@ -5,6 +5,7 @@
 #include "foundation/WindowManager.h"
 
 #include "foundation/TweenAnim.h"
+#include "foundation/UiParts.h"
 #include "foundation/accountList.h"
 #include "foundation/celebrationEffect.h"
 #include "foundation/coingenerator.h"
@@ -25,64 +26,17 @@ namespace pellora {
 
 namespace {
 
-const Color kNavy = Color::hex(0x2b3a55);
-
 GameObject* fullScreen(const char* name, GameObject* parent) {
     GameObject* go = CreateUiObject(name, parent);
     if (go) rectOf(*go).stretch();
     return go;
 }
 
-Image* dimImage(GameObject* go) {
-    auto* img = go->AddComponent<Image>();
-    img->color = Color::hex(0x2b3a55, 0.6f);
-    return img;
-}
-
-Text* label(GameObject* parent, const char* name, const std::string& text, FontFace face, float size,
-            Color color) {
-    GameObject* go = CreateUiObject(name, parent);
-    auto* t = go->AddComponent<Text>();
-    t->font = face;
-    t->fontSize = size;
-    t->color = color;
-    t->alignment = TextAnchor::MiddleCenter;
-    t->setText(text);
-    return t;
-}
-
-// A box of `width` centred on the screen, growing with what it holds.
-GameObject* messageBox(GameObject* parent, const char* name, float width) {
-    GameObject* box = CreateUiObject(name, parent);
-    rectOf(*box).setSize({width, 300});
-    auto* panel = box->AddComponent<Image>();
-    panel->sprite = Resources::LoadSprite("ui/panel");
-    panel->type = Image::Type::Sliced;
-    auto* list = box->AddComponent<VerticalLayoutGroup>();
-    list->padding = {70, 70, 70, 70};
-    list->spacing = 36;
-    list->childForceExpandWidth = true;
-    list->childControlHeight = true;
-    box->AddComponent<ContentSizeFitter>()->fitHeight = true;
-    return box;
-}
-
-Button* yellowButton(GameObject* parent, const char* name, const char* caption) {
-    GameObject* go = CreateUiObject(name, parent);
-    auto* img = go->AddComponent<Image>();
-    img->sprite = Resources::LoadSprite("ui/button_yellow");
-    img->type = Image::Type::Sliced;
-    go->AddComponent<LayoutElement>()->preferredHeight = 150;
-    Text* t = label(go, "label", caption, FontFace::RoundBold, 60, kNavy);
-    rectOf(t->gameObject()).stretch();
-    return go->AddComponent<Button>();
-}
-
 GameObject* loadingWindow(GameObject* parent) {
     GameObject* root = fullScreen("win_loadScene", parent);
     GameObject* panel = fullScreen("panel", root);
-    panel->AddComponent<Image>()->color = kNavy;
-    Text* t = label(panel, "text", "Loading...", FontFace::RoundBold, 72, Color::white());
+    panel->AddComponent<Image>()->color = UiParts::ink;
+    Text* t = UiParts::label(panel, "text", "Loading...", FontFace::RoundBold, 72, Color::white());
     rectOf(t->gameObject()).setSize({1000, 200});
     root->AddComponent<loadScene>();
     return root;
@@ -91,16 +45,15 @@ GameObject* loadingWindow(GameObject* parent) {
 GameObject* messageWindow(GameObject* parent) {
     GameObject* root = fullScreen("win_message", parent);
     auto* group = root->AddComponent<CanvasGroup>();
-    GameObject* dim = fullScreen("dim", root);
-    dimImage(dim);
-    GameObject* box = messageBox(root, "message", 1150);
+    GameObject* dim = &UiParts::dim(root, "dim", UiParts::windowDim)->gameObject();
+    GameObject* box = UiParts::messageBox(root, "message", 1150);
     GameObject* picture = CreateUiObject("picture", box);
     auto* pictureImg = picture->AddComponent<Image>();
     pictureImg->preserveAspect = true;
     picture->AddComponent<LayoutElement>()->preferredHeight = 320;
-    Text* text = label(box, "text", "", FontFace::RoundBold, 58, kNavy);
-    Text* sub = label(box, "subText", "", FontFace::Gothic, 44, Color::hex(0x6b7a95));
-    Button* ok = yellowButton(box, "okButton", "확인");
+    Text* text = UiParts::label(box, "text", "", FontFace::RoundBold, 58, UiParts::ink);
+    Text* sub = UiParts::label(box, "subText", "", FontFace::Gothic, 44, Color::hex(0x6b7a95));
+    Button* ok = UiParts::messageButton(box, "okButton", "확인");
 
     auto* popup = root->AddComponent<messagePopup>();
     popup->group = group;
@@ -117,15 +70,15 @@ GameObject* messageWindow(GameObject* parent) {
 
 GameObject* purchaseWindow(GameObject* parent) {
     GameObject* root = fullScreen("win_purchase", parent);
-    dimImage(fullScreen("dim", root));
-    GameObject* box = messageBox(root, "panel", 1150);
-    Text* title = label(box, "title", "", FontFace::RoundBold, 66, kNavy);
+    UiParts::dim(root, "dim", UiParts::windowDim);
+    GameObject* box = UiParts::messageBox(root, "panel", 1150);
+    Text* title = UiParts::label(box, "title", "", FontFace::RoundBold, 66, UiParts::ink);
     GameObject* present = CreateUiObject("present", box);
     auto* presentImg = present->AddComponent<Image>();
     presentImg->preserveAspect = true;
     present->AddComponent<LayoutElement>()->preferredHeight = 420;
-    Text* notice = label(box, "notice", "", FontFace::Gothic, 46, kNavy);
-    Button* ok = yellowButton(box, "closeButton", "확인");
+    Text* notice = UiParts::label(box, "notice", "", FontFace::Gothic, 46, UiParts::ink);
+    Button* ok = UiParts::messageButton(box, "closeButton", "확인");
     // Hidden before the animation is added: added to a shown object it would start its default
     // fade at once and, stopped by the hiding, leave the window at zero opacity for good.
     root->SetActive(false);
@@ -185,10 +138,10 @@ GameObject* coinWindow(GameObject* parent) {
 
 GameObject* accountWindow(GameObject* parent) {
     GameObject* root = fullScreen("win_accountList", parent);
-    dimImage(fullScreen("dim", root));
-    GameObject* box = messageBox(root, "panel", 1150);
-    Text* list = label(box, "list", "", FontFace::Gothic, 48, kNavy);
-    Button* ok = yellowButton(box, "closeButton", "닫기");
+    UiParts::dim(root, "dim", UiParts::windowDim);
+    GameObject* box = UiParts::messageBox(root, "panel", 1150);
+    Text* list = UiParts::label(box, "list", "", FontFace::Gothic, 48, UiParts::ink);
+    Button* ok = UiParts::messageButton(box, "closeButton", "닫기");
     auto* accounts = root->AddComponent<accountList>();
     accounts->list = list;
     ok->onClick.AddListener([accounts] { accounts->close(); });

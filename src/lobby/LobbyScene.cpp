@@ -15,6 +15,7 @@
 #include "foundation/OnlineServices.h"
 #include "foundation/ServiceSlot.h"
 #include "foundation/SoundManager.h"
+#include "foundation/UiParts.h"
 #include "foundation/UserGameData.h"
 #include "foundation/WindowManager.h"
 #include "foundation/coingenerator.h"
@@ -48,7 +49,6 @@ namespace pellora {
 
 namespace {
 
-const Color kNavy = Color::hex(0x2b3a55);
 const Color kSky = Color::hex(0xbcd9f0);
 // Coin and gem amounts are drawn in their colours darkened until they read on the white bar.
 const Color kCoinText = Color::hex(0x7a5200);
@@ -60,52 +60,30 @@ constexpr float kPageHeight = kReferenceHeight - kTopBar - kTabBar;
 // How much longer than its page the store's list is.
 constexpr float kStoreOverflow = 420;
 
-GameObject* place(const std::string& name, GameObject* parent, Vector2 center, Vector2 size) {
-    GameObject* o = CreateUiObject(name, parent);
-    RectTransform& rt = rectOf(*o);
-    rt.setAnchor({0, 0});
-    rt.setSize(size);
-    rt.setAnchoredPosition(center);
-    return o;
-}
-
 Text* label(const std::string& name, GameObject* parent, Vector2 center, Vector2 size,
             const std::string& text, float fontSize, FontFace face = FontFace::RoundBold,
-            Color color = kNavy) {
-    auto* t = place(name, parent, center, size)->AddComponent<Text>();
-    t->setText(text);
-    t->font = face;
-    t->fontSize = fontSize;
-    t->color = color;
-    t->alignment = TextAnchor::MiddleCenter;
+            Color color = UiParts::ink) {
+    Text* t = UiParts::label(parent, name, text, face, fontSize, color);
+    UiParts::placeCentre(t->gameObject(), center, size);
     return t;
 }
 
 Image* picture(const std::string& name, GameObject* parent, Vector2 center, Vector2 size,
                const std::string& sprite) {
-    auto* img = place(name, parent, center, size)->AddComponent<Image>();
+    auto* img = UiParts::box(parent, name, center, size)->AddComponent<Image>();
     img->sprite = Resources::LoadSprite(sprite);
     img->preserveAspect = true;
     return img;
 }
 
 Image* panel(const std::string& name, GameObject* parent, Vector2 center, Vector2 size) {
-    auto* img = place(name, parent, center, size)->AddComponent<Image>();
-    img->sprite = Resources::LoadSprite("ui/panel");
-    img->type = Image::Type::Sliced;
-    return img;
+    return UiParts::image(parent, name, "ui/panel", center, size, true);
 }
 
 Button* button(const std::string& name, GameObject* parent, Vector2 center, Vector2 size,
                const std::string& text, float fontSize, std::function<void()> onClick) {
-    GameObject* o = place(name, parent, center, size);
-    auto* img = o->AddComponent<Image>();
-    img->sprite = Resources::LoadSprite("ui/button_yellow");
-    img->type = Image::Type::Sliced;
-    Text* caption = label("label", o, {size.x / 2, size.y / 2}, size, text, fontSize);
-    rectOf(caption->gameObject()).stretch();
-    caption->raycastTarget = false;
-    auto* b = o->AddComponent<Button>();
+    Button* b = UiParts::yellowButton(parent, name, text, fontSize);
+    UiParts::placeCentre(b->gameObject(), center, size);
     b->onClick.AddListener(std::move(onClick));
     return b;
 }
@@ -383,8 +361,8 @@ void LobbyScene::build(Scene&) {
         ->alignment = TextAnchor::MiddleLeft;
 
     // The pager: three pages side by side in a horizontal scroll view.
-    GameObject* pagerObject = place("pager", canvas, {kReferenceWidth / 2, kTopBar + kPageHeight / 2},
-                                    {kReferenceWidth, kPageHeight});
+    GameObject* pagerObject = UiParts::box(canvas, "pager", {kReferenceWidth / 2, kTopBar + kPageHeight / 2},
+                                           {kReferenceWidth, kPageHeight});
     pagerObject->AddComponent<Image>()->color = Color::hex(0xffffff, 0.0f);
     pagerObject->AddComponent<RectMask2D>();
     auto* nest = pagerObject->AddComponent<NestedScrollManager>();
@@ -401,14 +379,15 @@ void LobbyScene::build(Scene&) {
     crt.setSizeDelta({kReferenceWidth * NestedScrollManager::SIZE, 0});
     crt.setAnchoredPosition({0, 0});
     view->content = &crt;
-    GameObject* barObject = place("pagerBar", canvas, {kReferenceWidth / 2, kTopBar}, {kReferenceWidth, 1});
+    GameObject* barObject =
+        UiParts::box(canvas, "pagerBar", {kReferenceWidth / 2, kTopBar}, {kReferenceWidth, 1});
     auto* bar = barObject->AddComponent<Scrollbar>();
     view->setHorizontalScrollbar(bar);
     nest->scrollbar = bar;
 
     auto page = [&](const std::string& name, int index, const std::string& title) {
-        GameObject* p = place(name, content, {kReferenceWidth * (index + 0.5f), kPageHeight / 2},
-                              {kReferenceWidth, kPageHeight});
+        GameObject* p = UiParts::box(content, name, {kReferenceWidth * (index + 0.5f), kPageHeight / 2},
+                                     {kReferenceWidth, kPageHeight});
         p->AddComponent<Image>()->color = Color::hex(0xffffff, 0.0f);
         label("title", p, {kReferenceWidth / 2, 150}, {1200, 180}, title, 110);
         return p;
@@ -418,8 +397,8 @@ void LobbyScene::build(Scene&) {
     GameObject* storePage = page("Store", 0, "");
     // The store is longer than its page: it scrolls as a vertical list, which hands sideways drags
     // on to the pager.
-    GameObject* storeView =
-        place("storeList", storePage, {kReferenceWidth / 2, kPageHeight / 2}, {kReferenceWidth, kPageHeight});
+    GameObject* storeView = UiParts::box(storePage, "storeList", {kReferenceWidth / 2, kPageHeight / 2},
+                                         {kReferenceWidth, kPageHeight});
     storeView->AddComponent<Image>()->color = Color::hex(0xffffff, 0.0f);
     storeView->AddComponent<RectMask2D>();
     GameObject* storeContent = CreateUiObject("content", storeView);
@@ -447,7 +426,7 @@ void LobbyScene::build(Scene&) {
         Color::hex(0xffffff, 0.0f);
     picture("snowmanImg", main, {kReferenceWidth / 2, 950}, {700, 700}, "sprite/snowmans/snowman");
 
-    GameObject* radar = place("radar", main, {1180, 1560}, {300, 300});
+    GameObject* radar = UiParts::box(main, "radar", {1180, 1560}, {300, 300});
     auto* radarFace = radar->AddComponent<Image>();
     radarFace->sprite = Resources::LoadSprite("ui/lobby/radar");
     radarFace->preserveAspect = true;
@@ -493,8 +472,8 @@ void LobbyScene::build(Scene&) {
         nest->btns[i] = &rectOf(tab->gameObject());
         nest->btnTxts[i] = tab->gameObject().transform().children()[0]->gameObject().GetComponent<Text>();
     }
-    GameObject* sliderObject =
-        place("tapSlider", canvas, {kReferenceWidth / 2, kReferenceHeight - 30}, {kReferenceWidth - 480, 24});
+    GameObject* sliderObject = UiParts::box(canvas, "tapSlider", {kReferenceWidth / 2, kReferenceHeight - 30},
+                                            {kReferenceWidth - 480, 24});
     auto* slider = sliderObject->AddComponent<Slider>();
     slider->setInteractable(false);
     GameObject* area = CreateUiObject("handleArea", sliderObject);

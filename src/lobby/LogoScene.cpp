@@ -4,6 +4,7 @@
 #include "foundation/DataManager.h"
 #include "foundation/EnumHelper.h"
 #include "foundation/SoundManager.h"
+#include "foundation/UiParts.h"
 #include "foundation/UserEntity.h"
 #include "foundation/UserGameData.h"
 #include "foundation/WindowManager.h"
@@ -34,18 +35,7 @@
 
 namespace pellora {
 
-namespace {
-const Color kNavy = Color::hex(0x2b3a55);
-
-GameObject* place(const std::string& name, GameObject* parent, Vector2 center, Vector2 size) {
-    GameObject* o = CreateUiObject(name, parent);
-    RectTransform& rt = rectOf(*o);
-    rt.setAnchor({0, 0});
-    rt.setSize(size);
-    rt.setAnchoredPosition(center);
-    return o;
-}
-} // namespace
+namespace {} // namespace
 
 void LogoScene::Start() {
     SetContent();
@@ -223,21 +213,24 @@ void LogoScene::build(Scene&) {
     canvas->AddComponent<Canvas>();
     auto* logo = canvas->AddComponent<LogoScene>();
 
-    auto* team = place("TeamLogo", canvas, {kReferenceWidth / 2, 1300}, {700, 700})->AddComponent<Image>();
+    auto* team =
+        UiParts::box(canvas, "TeamLogo", {kReferenceWidth / 2, 1300}, {700, 700})->AddComponent<Image>();
     team->sprite = Resources::LoadSprite("ui/lobby/team_logo");
     team->preserveAspect = true;
-    auto* game = place("GameLogo", canvas, {kReferenceWidth / 2, 1000}, {1100, 800})->AddComponent<Image>();
+    auto* game =
+        UiParts::box(canvas, "GameLogo", {kReferenceWidth / 2, 1000}, {1100, 800})->AddComponent<Image>();
     game->sprite = Resources::LoadSprite("ui/lobby/game_logo");
     game->preserveAspect = true;
-    auto* title = place("gameTitle", &game->gameObject(), {550, 900}, {1200, 260})->AddComponent<Text>();
+    auto* title =
+        UiParts::box(&game->gameObject(), "gameTitle", {550, 900}, {1200, 260})->AddComponent<Text>();
     title->setText("Pellora");
     title->font = FontFace::RoundBold;
     title->fontSize = 200;
-    title->color = kNavy;
+    title->color = UiParts::ink;
     title->alignment = TextAnchor::MiddleCenter;
 
     // The loading bar and the status line.
-    GameObject* barObject = place("fill", canvas, {kReferenceWidth / 2, 2200}, {1000, 70});
+    GameObject* barObject = UiParts::box(canvas, "fill", {kReferenceWidth / 2, 2200}, {1000, 70});
     auto* back = barObject->AddComponent<Image>();
     back->sprite = Resources::LoadSprite("ui/slider_bg");
     back->type = Image::Type::Sliced;
@@ -253,23 +246,24 @@ void LogoScene::build(Scene&) {
     bar->fillRect = &rectOf(*fillObject);
     logo->fill = bar;
 
-    auto* status = place("load", canvas, {kReferenceWidth / 2, 2340}, {1300, 120})->AddComponent<Text>();
+    auto* status =
+        UiParts::box(canvas, "load", {kReferenceWidth / 2, 2340}, {1300, 120})->AddComponent<Text>();
     status->font = FontFace::Gothic;
     status->fontSize = 64;
-    status->color = kNavy;
+    status->color = UiParts::ink;
     status->alignment = TextAnchor::MiddleCenter;
     logo->load = status;
 
     // The press-to-start control.
-    GameObject* press = place("pressButton", canvas, {kReferenceWidth / 2, 2600}, {900, 240});
+    GameObject* press = UiParts::box(canvas, "pressButton", {kReferenceWidth / 2, 2600}, {900, 240});
     auto* pressImg = press->AddComponent<Image>();
     pressImg->sprite = Resources::LoadSprite("ui/button_yellow");
     pressImg->type = Image::Type::Sliced;
-    auto* pressText = place("label", press, {450, 120}, {900, 240})->AddComponent<Text>();
+    auto* pressText = UiParts::box(press, "label", {450, 120}, {900, 240})->AddComponent<Text>();
     pressText->setText("게임 시작");
     pressText->font = FontFace::RoundBold;
     pressText->fontSize = 96;
-    pressText->color = kNavy;
+    pressText->color = UiParts::ink;
     pressText->alignment = TextAnchor::MiddleCenter;
     pressText->raycastTarget = false;
     press->AddComponent<Button>()->onClick.AddListener([logo] { logo->StartGame(); });

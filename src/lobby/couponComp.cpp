@@ -5,6 +5,7 @@
 #include "foundation/EnumHelper.h"
 #include "foundation/OnlineServices.h"
 #include "foundation/ServiceSlot.h"
+#include "foundation/UiParts.h"
 #include "foundation/UserGameData.h"
 #include "foundation/WindowManager.h"
 #include "foundation/purchasePopup.h"
@@ -133,10 +134,10 @@ GameObject* buildCouponPanel(GameObject& parent) {
     auto* panel = root->AddComponent<couponComp>();
     GameObject* p = page(root, "couponPage", {720, 1400}, {1200, 900}, "쿠폰 입력");
     panel->input = input(p, "couponInput", {600, 400}, {1000, 170}, "쿠폰 번호를 입력해 주세요");
-    button(p, "couponUse", "sprite/hud/button", {330, 700}, {460, 160}, "확인",
-           [panel] { panel->useCoupon(); });
-    button(p, "couponClose", "sprite/hud/button_blue", {870, 700}, {460, 160}, "닫기",
-           [panel] { panel->close(); });
+    UiParts::button(p, "couponUse", "sprite/hud/button", {330, 700}, {460, 160}, "확인",
+                    [panel] { panel->useCoupon(); });
+    UiParts::button(p, "couponClose", "sprite/hud/button_blue", {870, 700}, {460, 160}, "닫기",
+                    [panel] { panel->close(); });
     root->SetActive(false);
     return root;
 }

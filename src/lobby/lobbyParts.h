@@ -1,6 +1,5 @@
-// lobbyParts: the few building blocks the lobby's panels are made of in code — labels, plain and
-// sprite boxes, and buttons with a caption — in the look of the shared windows (navy text on white
-// rounded panels, yellow buttons).
+// lobbyParts: the shared UiParts placed as the lobby's pages are drawn on paper, from the parent's
+// centre with y up — labels, plain and sprite boxes, and buttons with a caption.
 #pragma once
 
 #include "platform/Math.h"
@@ -14,7 +13,6 @@ class Button;
 class GameObject;
 class Image;
 
-inline constexpr Color kLobbyNavy = Color::hex(0x2b3a55);
 inline constexpr Color kLobbyGray = Color(0.55f, 0.55f, 0.55f);
 
 // A label of `size` reference pixels, centred, placed at `pos` (from the parent's centre, y up)

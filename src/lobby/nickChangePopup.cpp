@@ -3,6 +3,7 @@
 #include "foundation/BaseManager.h"
 #include "foundation/OnlineServices.h"
 #include "foundation/ServiceSlot.h"
+#include "foundation/UiParts.h"
 #include "foundation/UserGameData.h"
 #include "foundation/WindowManager.h"
 #include "foundation/gameValues.h"
@@ -172,13 +173,13 @@ GameObject* buildNickChangePopup(GameObject& parent) {
     auto* popup = root->AddComponent<nickChangePopup>();
     GameObject* p = page(root, "nickPage", {720, 1400}, {1200, 1000}, "닉네임 변경");
     popup->field = input(p, "nickField", {600, 380}, {1000, 170}, "2~12자 닉네임");
-    text(p, "priceLabel", {450, 560}, {400, 90}, 54, ink, "변경 비용");
-    image(p, "priceIcon", "ui/gem", {690, 560}, {80, 80})->type = Image::Type::Simple;
-    popup->price = text(p, "price", {820, 560}, {200, 90}, 58, Color::hex(0xf758a6));
-    button(p, "nickConfirm", "sprite/hud/button", {330, 820}, {460, 160}, "변경",
-           [popup] { popup->changeNick(); });
-    button(p, "nickClose", "sprite/hud/button_blue", {870, 820}, {460, 160}, "닫기",
-           [popup] { popup->close(); });
+    UiParts::text(p, "priceLabel", {450, 560}, {400, 90}, 54, UiParts::ink, "변경 비용");
+    UiParts::image(p, "priceIcon", "ui/gem", {690, 560}, {80, 80})->type = Image::Type::Simple;
+    popup->price = UiParts::text(p, "price", {820, 560}, {200, 90}, 58, Color::hex(0xf758a6));
+    UiParts::button(p, "nickConfirm", "sprite/hud/button", {330, 820}, {460, 160}, "변경",
+                    [popup] { popup->changeNick(); });
+    UiParts::button(p, "nickClose", "sprite/hud/button_blue", {870, 820}, {460, 160}, "닫기",
+                    [popup] { popup->close(); });
     root->SetActive(false);
     return root;
 }

@@ -3,6 +3,7 @@
 #include "foundation/BaseManager.h"
 #include "foundation/ServiceSlot.h"
 #include "foundation/SoundManager.h"
+#include "foundation/UiParts.h"
 #include "foundation/UserGameData.h"
 #include "lobby/couponComp.h"
 #include "lobby/panelParts.h"
@@ -121,24 +122,9 @@ void optionComp::getMoney() {
 namespace {
 
 Slider* volumeSlider(GameObject* parent, const std::string& name, Vector2 centre) {
-    GameObject* track = box(parent, name, centre, {760, 60});
-    auto* back = track->AddComponent<Image>();
-    back->sprite = Resources::LoadSprite("ui/slider_bg");
-    back->type = Image::Type::Sliced;
-    auto* slider = track->AddComponent<Slider>();
-    GameObject* fill = CreateUiObject(name + "Fill", track);
-    auto* fillImg = fill->AddComponent<Image>();
-    fillImg->sprite = Resources::LoadSprite("ui/slider_fill");
-    fillImg->type = Image::Type::Sliced;
-    fillImg->raycastTarget = false;
-    rectOf(*fill).setSizeDelta({0, 0});
-    slider->fillRect = &rectOf(*fill);
-    GameObject* knob = CreateUiObject(name + "Handle", track);
-    rectOf(*knob).setSize({110, 110});
-    auto* knobImg = knob->AddComponent<Image>();
-    knobImg->sprite = Resources::LoadSprite("ui/handle");
-    knobImg->raycastTarget = false;
-    slider->handleRect = &rectOf(*knob);
+    Image* knob = nullptr;
+    Slider* slider = UiParts::slider(parent, name, centre, {760, 60}, 110, &knob);
+    knob->sprite = Resources::LoadSprite("ui/handle");
     return slider;
 }
 
@@ -150,45 +136,48 @@ GameObject* buildOptionPanel(GameObject& parent) {
     GameObject* p = page(root, "optionPage", {720, 1480}, {1300, 2400}, "옵션");
     const float x = 650;
 
-    text(p, "bgmLabel", {x, 270}, {900, 80}, 56, ink, "배경음");
+    UiParts::text(p, "bgmLabel", {x, 270}, {900, 80}, 56, UiParts::ink, "배경음");
     panel->bgmVol = volumeSlider(p, "bgmVol", {x, 360});
     panel->bgmVol->onValueChanged.AddListener([panel](float v) { panel->bgmCtrl(v); });
-    text(p, "sfxLabel", {x, 470}, {900, 80}, 56, ink, "효과음");
+    UiParts::text(p, "sfxLabel", {x, 470}, {900, 80}, 56, UiParts::ink, "효과음");
     panel->sfxVol = volumeSlider(p, "sfxVol", {x, 560});
     panel->sfxVol->onValueChanged.AddListener([panel](float v) { panel->sfxCtrl(v); });
 
-    text(p, "stickLabel", {x, 690}, {900, 80}, 56, ink, "조이스틱 위치");
+    UiParts::text(p, "stickLabel", {x, 690}, {900, 80}, 56, UiParts::ink, "조이스틱 위치");
     const char* stickNames[stickModeCount] = {"따라다님", "가운데", "왼손", "오른손"};
     for (int i = 0; i < stickModeCount; ++i) {
         const auto mode = static_cast<StickMode>(i);
         panel->stickButtons[i] =
-            button(p, std::string("stick") + std::to_string(i), "ui/box", {220 + 287.0f * i, 800}, {260, 120},
-                   stickNames[i], [panel, mode] { panel->stickCtrl(mode); });
+            UiParts::button(p, std::string("stick") + std::to_string(i), "ui/box", {220 + 287.0f * i, 800},
+                            {260, 120}, stickNames[i], [panel, mode] { panel->stickCtrl(mode); });
     }
 
-    Text* motionLabel = text(p, "motionLabel", {520, 950}, {800, 100}, 52, ink, "흔들림·번쩍임 줄이기");
+    Text* motionLabel =
+        UiParts::text(p, "motionLabel", {520, 950}, {800, 100}, 52, UiParts::ink, "흔들림·번쩍임 줄이기");
     motionLabel->alignment = TextAnchor::MiddleLeft;
-    Image* check = image(p, "motionToggle", "ui/box", {1060, 950}, {120, 120}, true);
-    auto* toggle = check->gameObject().AddComponent<Toggle>();
-    toggle->checkmark = image(&check->gameObject(), "check", "ui/check", {60, 60}, {100, 100});
+    Toggle* toggle = UiParts::toggle(p, "motionToggle", {1060, 950}, 120);
     toggle->onValueChanged.AddListener([panel](bool on) { panel->motionCtrl(on); });
     panel->reducedMotion = toggle;
 
     const Vector2 wide{1000, 150};
-    button(p, "nickChange", "sprite/hud/button_blue", {x, 1120}, wide, "닉네임 변경",
-           [panel] { panel->openNickChange(); });
-    button(p, "couponOpen", "sprite/hud/button_blue", {x, 1290}, wide, "쿠폰 입력",
-           [panel] { panel->openCredit(); });
-    button(p, "cafe", "sprite/hud/button_blue", {x, 1460}, wide, "공식 카페", [panel] { panel->openCafe(); });
-    button(p, "reload", "sprite/hud/button_blue", {x, 1630}, wide, "로비 새로고침",
-           [panel] { panel->offLineAccount(); });
-    button(p, "exitGame", "sprite/hud/button_red", {x, 1800}, wide, "게임 종료",
-           [panel] { panel->ExitGame(); });
+    UiParts::button(p, "nickChange", "sprite/hud/button_blue", {x, 1120}, wide, "닉네임 변경",
+                    [panel] { panel->openNickChange(); });
+    UiParts::button(p, "couponOpen", "sprite/hud/button_blue", {x, 1290}, wide, "쿠폰 입력",
+                    [panel] { panel->openCredit(); });
+    UiParts::button(p, "cafe", "sprite/hud/button_blue", {x, 1460}, wide, "공식 카페",
+                    [panel] { panel->openCafe(); });
+    UiParts::button(p, "reload", "sprite/hud/button_blue", {x, 1630}, wide, "로비 새로고침",
+                    [panel] { panel->offLineAccount(); });
+    UiParts::button(p, "exitGame", "sprite/hud/button_red", {x, 1800}, wide, "게임 종료",
+                    [panel] { panel->ExitGame(); });
 #ifndef NDEBUG
-    button(p, "statInit", "ui/box", {340, 1960}, {480, 110}, "초기화", [panel] { panel->statInit(); });
-    button(p, "getMoney", "ui/box", {960, 1960}, {480, 110}, "돈 받기", [panel] { panel->getMoney(); });
+    UiParts::button(p, "statInit", "ui/box", {340, 1960}, {480, 110}, "초기화",
+                    [panel] { panel->statInit(); });
+    UiParts::button(p, "getMoney", "ui/box", {960, 1960}, {480, 110}, "돈 받기",
+                    [panel] { panel->getMoney(); });
 #endif
-    button(p, "optionClose", "sprite/hud/button", {x, 2200}, {600, 160}, "닫기", [panel] { panel->close(); });
+    UiParts::button(p, "optionClose", "sprite/hud/button", {x, 2200}, {600, 160}, "닫기",
+                    [panel] { panel->close(); });
 
     panel->coupon = buildCouponPanel(*root)->GetComponent<couponComp>();
     root->SetActive(false);

@@ -3,6 +3,7 @@
 #include "foundation/BaseManager.h"
 #include "foundation/OnlineServices.h"
 #include "foundation/ServiceSlot.h"
+#include "foundation/UiParts.h"
 #include "foundation/UserGameData.h"
 #include "foundation/WindowManager.h"
 #include "lobby/panelParts.h"
@@ -129,20 +130,21 @@ postBoxScript* postEntry(GameObject& contents) {
     back->raycastTarget = false;
     auto* post = entry->AddComponent<postBoxScript>();
     post->postSize = &rectOf(*entry);
-    post->postImg = image(entry, "postImg", "ui/coin", {95, 102}, {130, 130});
+    post->postImg = UiParts::image(entry, "postImg", "ui/coin", {95, 102}, {130, 130});
     post->postImg->type = Image::Type::Simple;
     post->postImg->preserveAspect = true;
-    post->postHead = text(entry, "postHead", {470, 52}, {560, 80}, 54, ink);
+    post->postHead = UiParts::text(entry, "postHead", {470, 52}, {560, 80}, 54, UiParts::ink);
     post->postHead->alignment = TextAnchor::MiddleLeft;
-    post->postExpire = text(entry, "postExpire", {1080, 52}, {140, 70}, 44, Color::hex(0x7a869e));
+    post->postExpire = UiParts::text(entry, "postExpire", {1080, 52}, {140, 70}, 44, Color::hex(0x7a869e));
     for (int j = 0; j < 3; ++j) {
-        GameObject* line = box(entry, "postMsgBox" + std::to_string(j), {470, 140 + 110.0f * j}, {560, 96});
+        GameObject* line =
+            UiParts::box(entry, "postMsgBox" + std::to_string(j), {470, 140 + 110.0f * j}, {560, 96});
         post->postMsgBox[j] = line;
-        post->postMsg[j] = text(line, "postMsg", {280, 48}, {560, 96}, 44, ink);
+        post->postMsg[j] = UiParts::text(line, "postMsg", {280, 48}, {560, 96}, 44, UiParts::ink);
         post->postMsg[j]->alignment = TextAnchor::MiddleLeft;
     }
-    button(entry, "postGet", "sprite/hud/button", {1000, 140}, {240, 110}, "받기",
-           [post] { post->requestPost(); });
+    UiParts::button(entry, "postGet", "sprite/hud/button", {1000, 140}, {240, 110}, "받기",
+                    [post] { post->requestPost(); });
     entry->SetActive(false);
     return post;
 }
@@ -154,7 +156,7 @@ GameObject* buildPostPanel(GameObject& parent) {
     auto* panel = root->AddComponent<postComp>();
     GameObject* p = page(root, "postPage", {720, 1480}, {1300, 2200}, "우편함");
 
-    GameObject* view = box(p, "postView", {650, 1040}, {1220, 1560});
+    GameObject* view = UiParts::box(p, "postView", {650, 1040}, {1220, 1560});
     view->AddComponent<RectMask2D>();
     auto* scroll = view->AddComponent<ScrollRect>();
     GameObject* contents = CreateUiObject("contents", view);
@@ -174,9 +176,10 @@ GameObject* buildPostPanel(GameObject& parent) {
 
     panel->contents = contents;
     panel->postBoxFab = postEntry;
-    button(p, "postGetAll", "sprite/hud/button_blue", {400, 2000}, {520, 160}, "모두 받기",
-           [panel] { panel->requestAllPost(); });
-    button(p, "postClose", "sprite/hud/button", {900, 2000}, {520, 160}, "닫기", [panel] { panel->close(); });
+    UiParts::button(p, "postGetAll", "sprite/hud/button_blue", {400, 2000}, {520, 160}, "모두 받기",
+                    [panel] { panel->requestAllPost(); });
+    UiParts::button(p, "postClose", "sprite/hud/button", {900, 2000}, {520, 160}, "닫기",
+                    [panel] { panel->close(); });
     root->SetActive(false);
     return root;
 }

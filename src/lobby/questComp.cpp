@@ -4,6 +4,7 @@
 #include "foundation/DataManager.h"
 #include "foundation/OnlineServices.h"
 #include "foundation/ServiceSlot.h"
+#include "foundation/UiParts.h"
 #include "foundation/UserGameData.h"
 #include "lobby/panelParts.h"
 #include "platform/GameObject.h"
@@ -248,15 +249,16 @@ namespace {
 // One quest row: its text, the reward it pays and the claim button.
 void questRow(GameObject* page, const std::string& textName, const std::string& buttonName, float y,
               const std::string& reward, const std::string& rewardIcon, std::function<void()> claim) {
-    GameObject* row = box(page, textName + "Row", {650, y}, {1180, 190});
-    image(row, textName + "Back", "ui/box", {590, 95}, {1180, 190});
-    Text* label = text(row, textName, {430, 95}, {760, 170}, 50, ink);
+    GameObject* row = UiParts::box(page, textName + "Row", {650, y}, {1180, 190});
+    UiParts::image(row, textName + "Back", "ui/box", {590, 95}, {1180, 190});
+    Text* label = UiParts::text(row, textName, {430, 95}, {760, 170}, 50, UiParts::ink);
     label->alignment = TextAnchor::MiddleLeft;
     label->wrap = true;
-    Image* button = image(row, buttonName, "ui/box", {1020, 95}, {260, 150}, true);
-    image(&button->gameObject(), buttonName + "Icon", rewardIcon, {70, 75}, {80, 80})->type =
+    Image* button = UiParts::image(row, buttonName, "ui/box", {1020, 95}, {260, 150}, true);
+    UiParts::image(&button->gameObject(), buttonName + "Icon", rewardIcon, {70, 75}, {80, 80})->type =
         Image::Type::Simple;
-    text(&button->gameObject(), buttonName + "Reward", {170, 75}, {150, 100}, 48, Color::white(), reward);
+    UiParts::text(&button->gameObject(), buttonName + "Reward", {170, 75}, {150, 100}, 48, Color::white(),
+                  reward);
     button->gameObject().AddComponent<Button>()->onClick.AddListener(std::move(claim));
 }
 
@@ -267,7 +269,7 @@ GameObject* buildQuestPanel(GameObject& parent) {
     auto* panel = root->AddComponent<questComp>();
     GameObject* p = page(root, "questPage", {720, 1480}, {1300, 2300}, "퀘스트");
 
-    text(p, "dayQuestTitle", {650, 260}, {1100, 90}, 60, ink, "일일 퀘스트");
+    UiParts::text(p, "dayQuestTitle", {650, 260}, {1100, 90}, 60, UiParts::ink, "일일 퀘스트");
     const char* dayTexts[3] = {"reinQstTxt", "skinQstTxt", "adQstTxt"};
     const char* dayButtons[3] = {"dayQst_Rein", "dayQst_Skin", "dayQst_Ad"};
     const char* dayCovers[3] = {"dqr_black", "dqs_black", "dqa_black"};
@@ -278,18 +280,18 @@ GameObject* buildQuestPanel(GameObject& parent) {
         questRow(p, dayTexts[i], dayButtons[i], y, dayReward[i], dayIcon[i],
                  [panel, i] { panel->clearDayQuest(i); });
         // The dark cover over the whole row when the quest is claimed or the network is off.
-        image(p, dayCovers[i], "ui/box", {650, y}, {1180, 190})->color = questComp::transparent;
+        UiParts::image(p, dayCovers[i], "ui/box", {650, y}, {1180, 190})->color = questComp::transparent;
     }
 
-    text(p, "longQuestTitle", {650, 1060}, {1100, 90}, 60, ink, "도전 퀘스트");
+    UiParts::text(p, "longQuestTitle", {650, 1060}, {1100, 90}, 60, UiParts::ink, "도전 퀘스트");
     const char* longTexts[4] = {"qstTimeTxt", "qstBossTxt", "qstAdTxt", "qstReinTxt"};
     const char* longButtons[4] = {"qstTimeBtn", "qstBossBtn", "qstAdBtn", "qstReinBtn"};
     for (int i = 0; i < 4; ++i)
         questRow(p, longTexts[i], longButtons[i], 1180 + 210.0f * i, "10", "ui/gem",
                  [panel, i] { panel->clearQuest(i); });
 
-    button(p, "questClose", "sprite/hud/button", {650, 2150}, {600, 160}, "닫기",
-           [panel] { panel->close(); });
+    UiParts::button(p, "questClose", "sprite/hud/button", {650, 2150}, {600, 160}, "닫기",
+                    [panel] { panel->close(); });
     panel->SetContent();
     root->SetActive(false);
     return root;

@@ -3,6 +3,7 @@
 #include "foundation/BaseManager.h"
 #include "foundation/OnlineServices.h"
 #include "foundation/ServiceSlot.h"
+#include "foundation/UiParts.h"
 #include "foundation/UserGameData.h"
 #include "foundation/WindowManager.h"
 #include "lobby/panelParts.h"
@@ -162,17 +163,17 @@ rankBox* rankRow(GameObject& parent, const std::string& name) {
     back->type = Image::Type::Sliced;
     back->raycastTarget = false;
     auto* b = row->AddComponent<rankBox>();
-    b->rank = text(row, "rank", {95, 85}, {160, 90}, 54, ink);
-    b->skinIcon = image(row, "skinIcon", "", {235, 85}, {120, 120});
+    b->rank = UiParts::text(row, "rank", {95, 85}, {160, 90}, 54, UiParts::ink);
+    b->skinIcon = UiParts::image(row, "skinIcon", "", {235, 85}, {120, 120});
     b->skinIcon->type = Image::Type::Simple;
     b->skinIcon->preserveAspect = true;
-    b->nickName = text(row, "rowNick", {520, 55}, {420, 70}, 50, ink);
+    b->nickName = UiParts::text(row, "rowNick", {520, 55}, {420, 70}, 50, UiParts::ink);
     b->nickName->alignment = TextAnchor::MiddleLeft;
-    b->time = text(row, "time", {520, 120}, {420, 60}, 38, Color::hex(0x55627a));
+    b->time = UiParts::text(row, "time", {520, 120}, {420, 60}, 38, Color::hex(0x55627a));
     b->time->alignment = TextAnchor::MiddleLeft;
-    b->boss = text(row, "boss", {840, 85}, {140, 80}, 50, Color::hex(0xc0392b));
-    b->version = text(row, "version", {1000, 120}, {160, 50}, 32, Color::hex(0x7a869e));
-    b->preRank = text(row, "preRank", {1000, 55}, {160, 60}, 40, Color::hex(0x3a7bd5));
+    b->boss = UiParts::text(row, "boss", {840, 85}, {140, 80}, 50, Color::hex(0xc0392b));
+    b->version = UiParts::text(row, "version", {1000, 120}, {160, 50}, 32, Color::hex(0x7a869e));
+    b->preRank = UiParts::text(row, "preRank", {1000, 55}, {160, 60}, 40, Color::hex(0x3a7bd5));
     return b;
 }
 
@@ -190,13 +191,13 @@ GameObject* buildRankPanel(GameObject& parent) {
     GameObject* p = page(root, "rankPage", {720, 1480}, {1300, 2400}, "시즌 랭-King", &panel->rankTitle);
 
     // The view switch: a tap on either arrow turns to the other board.
-    Image* left = button(p, "arrowSeason", "sprite/hud/button_blue", {150, 120}, {150, 120}, "▶",
-                         [panel] { panel->changeRankType(); });
-    Image* right = button(p, "arrowAll", "sprite/hud/button_blue", {1150, 120}, {150, 120}, "◀",
-                          [panel] { panel->changeRankType(); });
+    Image* left = UiParts::button(p, "arrowSeason", "sprite/hud/button_blue", {150, 120}, {150, 120}, "▶",
+                                  [panel] { panel->changeRankType(); });
+    Image* right = UiParts::button(p, "arrowAll", "sprite/hud/button_blue", {1150, 120}, {150, 120}, "◀",
+                                   [panel] { panel->changeRankType(); });
     panel->arrows = {&left->gameObject(), &right->gameObject()};
 
-    GameObject* view = box(p, "rankView", {650, 1090}, {1220, 1620});
+    GameObject* view = UiParts::box(p, "rankView", {650, 1090}, {1220, 1620});
     view->AddComponent<RectMask2D>();
     auto* scroll = view->AddComponent<ScrollRect>();
     GameObject* contents = CreateUiObject("boxParent", view);
@@ -215,13 +216,14 @@ GameObject* buildRankPanel(GameObject& parent) {
     panel->boxParent = contents;
     panel->rankBoxFab = listRow;
 
-    text(p, "myRankTitle", {650, 1960}, {1100, 70}, 48, ink, "내 기록");
-    GameObject* mine = box(p, "myRank", {650, 2100}, {rowWidth, rowHeight});
+    UiParts::text(p, "myRankTitle", {650, 1960}, {1100, 70}, 48, UiParts::ink, "내 기록");
+    GameObject* mine = UiParts::box(p, "myRank", {650, 2100}, {rowWidth, rowHeight});
     panel->myRankBox = rankRow(*mine, "myRankBox");
     rectOf(panel->myRankBox->gameObject()).setAnchor({0, 0});
     rectOf(panel->myRankBox->gameObject()).setAnchoredPosition({rowWidth / 2, rowHeight / 2});
 
-    button(p, "rankClose", "sprite/hud/button", {650, 2290}, {500, 140}, "닫기", [panel] { panel->close(); });
+    UiParts::button(p, "rankClose", "sprite/hud/button", {650, 2290}, {500, 140}, "닫기",
+                    [panel] { panel->close(); });
     panel->Init();
     root->SetActive(false);
     return root;

@@ -1,6 +1,7 @@
 #include "lobby/skillTreeComp.h"
 
 #include "foundation/DataManager.h"
+#include "foundation/UiParts.h"
 #include "lobby/lobbyParts.h"
 #include "platform/GameObject.h"
 #include "platform/ui/Button.h"
@@ -68,7 +69,7 @@ GameObject* buildSkillTreePage(GameObject& parent) {
     GameObject* root = CreateUiObject("skillTreeComp", &parent);
     rectOf(*root).stretch();
     lobbyImage(root, "back", "ui/panel", Color::white(), {0, 0}, {1380, 2300});
-    lobbyLabel(root, "title", "스킬 트리", 76, kLobbyNavy, {0, 1060}, {900, 120});
+    lobbyLabel(root, "title", "스킬 트리", 76, UiParts::ink, {0, 1060}, {900, 120});
     auto* tree = root->AddComponent<skillTreeComp>();
     for (auto t : EnumHelper::getEnumType<skillType>()) {
         const int i = toInt(t);
@@ -82,7 +83,7 @@ GameObject* buildSkillTreePage(GameObject& parent) {
         r.setAnchor({0.5f, 0.5f});
         r.setSize({1300, 260});
         r.setAnchoredPosition({0, -(480.f - i * 285.f)});
-        lobbyLabel(tap, "tabTitle", tabTitle(t), 50, kLobbyNavy, {-560, 0}, {180, 120});
+        lobbyLabel(tap, "tabTitle", tabTitle(t), 50, UiParts::ink, {-560, 0}, {180, 120});
         GameObject* row = CreateUiObject("skills", tap);
         RectTransform& rr = rectOf(*row);
         rr.setAnchor({0.5f, 0.5f});
@@ -100,7 +101,7 @@ GameObject* buildSkillTreePage(GameObject& parent) {
             if (icon != DataManager::Skillicon().end()) img->sprite = icon->second;
             img->preserveAspect = true;
             lobbyLabel(&frame->gameObject(), "name",
-                       DataManager::GetSkill<std::string>(s, SkillValData::skill), 30, kLobbyNavy, {0, -60},
+                       DataManager::GetSkill<std::string>(s, SkillValData::skill), 30, UiParts::ink, {0, -60},
                        {196, 50}, FontFace::Gothic);
             lobbyLabel(&frame->gameObject(), "maxLevel",
                        fmt::format("최대 Lv.{}", DataManager::GetSkill<int>(s, SkillValData::max_level)), 28,

@@ -3,6 +3,7 @@
 #include "foundation/BaseManager.h"
 #include "foundation/DataManager.h"
 #include "foundation/OnlineServices.h"
+#include "foundation/UiParts.h"
 #include "foundation/WindowManager.h"
 #include "foundation/celebrationEffect.h"
 #include "foundation/messagePopup.h"
@@ -72,7 +73,7 @@ void skinBox::chkState() {
     if (caseImg) caseImg->color = locked ? kLockedFrame : kOwnedFrame;
     if (bg) bg->color = locked ? kLockedBg : kOwnedBg;
     if (block) block->SetActive(locked);
-    if (skinNameTxt) skinNameTxt->color = locked ? Color::white() : kLobbyNavy;
+    if (skinNameTxt) skinNameTxt->color = locked ? Color::white() : UiParts::ink;
     if (priceSize) {
         priceSize->setAnchoredPosition({forSale ? 30.f : 0.f, priceSize->anchoredPosition().y});
         priceSize->setWidth(forSale ? 200.f : 260.f);
@@ -160,7 +161,7 @@ skinBox* buildSkinBox(GameObject& parent) {
     Image* block = lobbyImage(go, "block", "ui/box", Color(0, 0, 0, 0.45f), {0, 20}, {230, 320});
     block->raycastTarget = false;
     box->block = &block->gameObject();
-    box->skinNameTxt = lobbyLabel(go, "skinNameTxt", "", 36, kLobbyNavy, {0, -75}, {250, 60});
+    box->skinNameTxt = lobbyLabel(go, "skinNameTxt", "", 36, UiParts::ink, {0, -75}, {250, 60});
     GameObject* plate = CreateUiObject("priceSize", go);
     box->priceSize = &rectOf(*plate);
     box->priceSize->setAnchor({0.5f, 0.5f});
@@ -170,7 +171,7 @@ skinBox* buildSkinBox(GameObject& parent) {
     box->priceBox->sprite = Resources::LoadSprite("ui/box");
     box->priceBox->type = Image::Type::Sliced;
     box->priceBox->raycastTarget = false;
-    box->priceTxt = lobbyLabel(plate, "priceTxt", "", 40, kLobbyNavy, {0, 0}, {200, 70});
+    box->priceTxt = lobbyLabel(plate, "priceTxt", "", 40, UiParts::ink, {0, 0}, {200, 70});
     rectOf(box->priceTxt->gameObject()).stretch();
     box->curIcon = lobbyImage(go, "curIcon", "", Color::white(), {-100, -150}, {70, 70});
     box->curIcon->raycastTarget = false;

@@ -3,6 +3,7 @@
 #include "foundation/BaseManager.h"
 #include "foundation/DataManager.h"
 #include "foundation/OnlineServices.h"
+#include "foundation/UiParts.h"
 #include "foundation/WindowManager.h"
 #include "foundation/gameValues.h"
 #include "lobby/lobbyParts.h"
@@ -312,7 +313,7 @@ GameObject* buildSnowmanPage(GameObject& parent) {
     lobbyImage(root, "summary", "ui/panel", Color::white(), {0, 820}, {1360, 620});
     comp->snowman = lobbyImage(root, "snowman", "", Color::white(), {-420, 860}, {400, 400});
     comp->snowman->preserveAspect = true;
-    lobbyLabel(root, "nowSkinName", "", 54, kLobbyNavy, {-420, 600}, {460, 80});
+    lobbyLabel(root, "nowSkinName", "", 54, UiParts::ink, {-420, 600}, {460, 80});
     const char* icons[] = {"sprite/statIcons/hp", "sprite/statIcons/att", "sprite/statIcons/def",
                            "sprite/statIcons/hpgen"};
     Text** lines[] = {&comp->hpTxt, &comp->attTxt, &comp->defTxt, &comp->hpgenTxt};
@@ -320,7 +321,7 @@ GameObject* buildSnowmanPage(GameObject& parent) {
     for (int i = 0; i < 4; ++i) {
         const float y = 1040 - i * 95.f;
         lobbyImage(root, "summaryIcon", icons[i], Color::white(), {-60, y}, {70, 70})->preserveAspect = true;
-        *lines[i] = lobbyLabel(root, names[i], "", 46, kLobbyNavy, {300, y}, {640, 80}, FontFace::Gothic);
+        *lines[i] = lobbyLabel(root, names[i], "", 46, UiParts::ink, {300, y}, {640, 80}, FontFace::Gothic);
         (*lines[i])->alignment = TextAnchor::MiddleLeft;
         rectOf((*lines[i])->gameObject()).setAnchoredPosition({350, -y});
     }
@@ -333,16 +334,16 @@ GameObject* buildSnowmanPage(GameObject& parent) {
     change->onClick.AddListener([comp] { comp->OnClickChangeBtn(); });
     Image* apPlate = lobbyImage(root, "apPlate", "ui/box", Color::white(), {180, 420}, {820, 140});
     lobbyImage(&apPlate->gameObject(), "apIcon", "ui/ap", Color::white(), {-340, 0}, {90, 90});
-    lobbyLabel(&apPlate->gameObject(), "apCaption", "보유 AP", 46, kLobbyNavy, {-170, 0}, {220, 100});
-    comp->apText = lobbyLabel(&apPlate->gameObject(), "apText", "0", 60, kLobbyNavy, {180, 0}, {420, 100});
+    lobbyLabel(&apPlate->gameObject(), "apCaption", "보유 AP", 46, UiParts::ink, {-170, 0}, {220, 100});
+    comp->apText = lobbyLabel(&apPlate->gameObject(), "apText", "0", 60, UiParts::ink, {180, 0}, {420, 100});
     Button* buy = lobbyButton(root, "purchaseBtn", "", {-340, 260}, {640, 140});
-    lobbyLabel(&buy->gameObject(), "caption", "AP 1개 · 1000", 50, kLobbyNavy, {20, 0}, {560, 100});
+    lobbyLabel(&buy->gameObject(), "caption", "AP 1개 · 1000", 50, UiParts::ink, {20, 0}, {560, 100});
     lobbyImage(&buy->gameObject(), "coin", "ui/coin", Color::white(), {-260, 0}, {70, 70});
     buy->onClick.AddListener([comp] { comp->purchaseAp(); });
     Button* buyMax = lobbyButton(root, "purchaseBtnMax", "", {340, 260}, {640, 140});
-    lobbyLabel(&buyMax->gameObject(), "caption", "최대 구매", 46, kLobbyNavy, {-110, 0}, {260, 100});
+    lobbyLabel(&buyMax->gameObject(), "caption", "최대 구매", 46, UiParts::ink, {-110, 0}, {260, 100});
     lobbyImage(&buyMax->gameObject(), "coin", "ui/coin", Color::white(), {60, 0}, {70, 70});
-    lobbyLabel(&buyMax->gameObject(), "apPriceMax", "0", 50, kLobbyNavy, {200, 0}, {220, 100});
+    lobbyLabel(&buyMax->gameObject(), "apPriceMax", "0", 50, UiParts::ink, {200, 0}, {220, 100});
     buyMax->onClick.AddListener([comp] { comp->purchaseApMax(); });
 
     // The status face: one row per stat.
@@ -380,12 +381,12 @@ GameObject* buildSnowmanPage(GameObject& parent) {
     GameObject* dialog =
         &lobbyImage(comp->upGradePanel, "dialog", "ui/panel", Color::white(), {0, 0}, {1100, 1150})
              ->gameObject();
-    lobbyLabel(dialog, "title", "능력 강화", 66, kLobbyNavy, {0, 460}, {800, 100});
+    lobbyLabel(dialog, "title", "능력 강화", 66, UiParts::ink, {0, 460}, {800, 100});
     lobbyImage(dialog, "statImg", "", Color::white(), {0, 280}, {200, 200})->preserveAspect = true;
     lobbyLabel(dialog, "prevLvl", "", 50, Color::hex(0x6b7a95), {-260, 110}, {420, 80});
     lobbyLabel(dialog, "nextLvl", "", 50, kUpgradeColor, {260, 110}, {420, 80});
-    lobbyLabel(dialog, "arrow", "▶", 60, kLobbyNavy, {0, 60}, {100, 100});
-    lobbyLabel(dialog, "prevVal", "", 54, kLobbyNavy, {-260, 10}, {440, 90}, FontFace::Gothic);
+    lobbyLabel(dialog, "arrow", "▶", 60, UiParts::ink, {0, 60}, {100, 100});
+    lobbyLabel(dialog, "prevVal", "", 54, UiParts::ink, {-260, 10}, {440, 90}, FontFace::Gothic);
     lobbyLabel(dialog, "nextVal", "", 54, kUpgradeColor, {260, 10}, {440, 90}, FontFace::Gothic);
     Image* up = lobbyImage(dialog, "upgradeBtn", "ui/box", kUpgradeColor, {0, -220}, {620, 170});
     lobbyImage(&up->gameObject(), "ap", "ui/ap", Color::white(), {-150, 0}, {90, 90});

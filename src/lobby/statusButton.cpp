@@ -1,5 +1,6 @@
 #include "lobby/statusButton.h"
 
+#include "foundation/UiParts.h"
 #include "lobby/lobbyParts.h"
 #include "platform/GameObject.h"
 #include "platform/ui/Button.h"
@@ -29,12 +30,12 @@ statusButton* buildStatusButton(GameObject& parent, const char* objectName, floa
     auto* b = go->AddComponent<statusButton>();
     b->img = lobbyImage(go, "img", "", Color::white(), {-560, 0}, {110, 110});
     b->img->preserveAspect = true;
-    b->name = lobbyLabel(go, "name", "", 50, kLobbyNavy, {-330, 25}, {320, 70});
+    b->name = lobbyLabel(go, "name", "", 50, UiParts::ink, {-330, 25}, {320, 70});
     b->level = lobbyLabel(go, "level", "", 40, Color::hex(0x6b7a95), {-330, -35}, {320, 60});
-    b->value = lobbyLabel(go, "value", "", 48, kLobbyNavy, {90, 0}, {480, 100}, FontFace::Gothic);
+    b->value = lobbyLabel(go, "value", "", 48, UiParts::ink, {90, 0}, {480, 100}, FontFace::Gothic);
     Image* plate = lobbyImage(go, "pricePlate", "ui/button_yellow", Color::white(), {490, 0}, {260, 110});
     lobbyImage(&plate->gameObject(), "apIcon", "ui/ap", Color::white(), {-80, 0}, {70, 70});
-    b->price = lobbyLabel(&plate->gameObject(), "price", "", 50, kLobbyNavy, {35, 0}, {150, 90});
+    b->price = lobbyLabel(&plate->gameObject(), "price", "", 50, UiParts::ink, {35, 0}, {150, 90});
     b->button = go->AddComponent<Button>();
     return b;
 }

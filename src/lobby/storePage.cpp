@@ -2,6 +2,7 @@
 // (remove-ads, starting pack), the special section (coin bonus, skin pack), then a row each of
 // gems (the free gem first), ap and coins. Sections shrink as their offers are bought.
 #include "foundation/DataManager.h"
+#include "foundation/UiParts.h"
 #include "lobby/lobbyParts.h"
 #include "lobby/storeComp.h"
 #include "platform/GameObject.h"
@@ -42,13 +43,13 @@ GameObject* offer(GameObject* parent, const std::string& key, Vector2 size, std:
     pic->preserveAspect = true;
     pic->raycastTarget = false;
     lobbyLabel(go, "name", DataManager::GetTable<std::string>(DataTable::product, key, "name"), 42,
-               kLobbyNavy, {0, -size.y * 0.22f}, {size.x - 20, 60});
+               UiParts::ink, {0, -size.y * 0.22f}, {size.x - 20, 60});
     Image* plate = lobbyImage(go, "pricePlate", "ui/button_yellow", Color::white(), {0, -size.y * 0.38f},
                               {size.x * 0.8f, 70});
     plate->raycastTarget = false;
     if (DataManager::GetTable<std::string>(DataTable::product, key, "pricetype") == "gem")
         lobbyImage(&plate->gameObject(), "gemIcon", "ui/gem", Color::white(), {-size.x * 0.28f, 0}, {50, 50});
-    lobbyLabel(&plate->gameObject(), "price", priceText(key), 40, kLobbyNavy, {0, 0}, {size.x * 0.6f, 60});
+    lobbyLabel(&plate->gameObject(), "price", priceText(key), 40, UiParts::ink, {0, 0}, {size.x * 0.6f, 60});
     go->AddComponent<Button>()->onClick.AddListener(std::move(tap));
     return go;
 }
@@ -58,7 +59,7 @@ GameObject* header(GameObject* list, const char* name, const std::string& title,
                    std::function<void()> info = nullptr) {
     GameObject* go = CreateUiObject(name, list);
     rectOf(*go).setSize({kWidth, 90});
-    Text* t = lobbyLabel(go, "title", title, 56, kLobbyNavy, {0, 0}, {kWidth, 90});
+    Text* t = lobbyLabel(go, "title", title, 56, UiParts::ink, {0, 0}, {kWidth, 90});
     t->alignment = TextAnchor::MiddleLeft;
     if (info)
         lobbyButton(go, "info", "?", {kWidth / 2 - 50, 0}, {90, 90}, 54)

@@ -2,6 +2,7 @@
 
 #include "foundation/BaseManager.h"
 #include "foundation/EnumHelper.h"
+#include "foundation/UiParts.h"
 #include "platform/Application.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -11,71 +12,28 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutGroup.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace pellora {
 
-namespace {
-
-const Color kNavy = Color::hex(0x2b3a55);
-
-Text* label(GameObject* parent, const char* name, FontFace face, float size, Color color) {
-    GameObject* go = CreateUiObject(name, parent);
-    auto* t = go->AddComponent<Text>();
-    t->font = face;
-    t->fontSize = size;
-    t->color = color;
-    t->alignment = TextAnchor::MiddleCenter;
-    return t;
-}
-
-Button* button(GameObject* parent, const char* name, Text*& caption) {
-    GameObject* go = CreateUiObject(name, parent);
-    auto* img = go->AddComponent<Image>();
-    img->sprite = Resources::LoadSprite("ui/button_yellow");
-    img->type = Image::Type::Sliced;
-    go->AddComponent<LayoutElement>()->preferredHeight = 150;
-    caption = label(go, "label", FontFace::RoundBold, 60, kNavy);
-    rectOf(caption->gameObject()).stretch();
-    return go->AddComponent<Button>();
-}
-
-} // namespace
-
 NotificationPopup* NotificationPopup::create() {
     GameObject* root = GameObject::Create("NotificationPopup");
     root->AddComponent<Canvas>()->setSortingOrder(500);
-    GameObject* dim = CreateUiObject("dim", root);
-    rectOf(*dim).stretch();
-    dim->AddComponent<Image>()->color = Color::hex(0x2b3a55, 0.6f);
-
-    GameObject* box = CreateUiObject("box", root);
-    RectTransform& rt = rectOf(*box);
-    rt.setAnchor({0.5f, 0.5f});
-    rt.setSize({1150, 300});
-    auto* panel = box->AddComponent<Image>();
-    panel->sprite = Resources::LoadSprite("ui/panel");
-    panel->type = Image::Type::Sliced;
-    auto* list = box->AddComponent<VerticalLayoutGroup>();
-    list->padding = {70, 70, 70, 70};
-    list->spacing = 36;
-    list->childForceExpandWidth = true;
-    list->childControlHeight = true;
-    box->AddComponent<ContentSizeFitter>()->fitHeight = true;
+    UiParts::dim(root, "dim", UiParts::windowDim);
+    GameObject* box = UiParts::messageBox(root, "box", 1150);
 
     auto* popup = root->AddComponent<NotificationPopup>();
-    popup->title = label(box, "title", FontFace::RoundBold, 70, kNavy);
-    popup->explain = label(box, "explain", FontFace::Gothic, 50, kNavy);
+    popup->title = UiParts::label(box, "title", "", FontFace::RoundBold, 70, UiParts::ink);
+    popup->explain = UiParts::label(box, "explain", "", FontFace::Gothic, 50, UiParts::ink);
     GameObject* picture = CreateUiObject("updateImg", box);
     popup->updateImg = picture->AddComponent<Image>();
     popup->updateImg->sprite = Resources::LoadSprite("sprite/snowmans/snowman");
     popup->updateImg->preserveAspect = true;
     picture->AddComponent<LayoutElement>()->preferredHeight = 320;
-    popup->updateExplain = label(box, "updateExplain", FontFace::Gothic, 44, Color::hex(0x6b7a95));
-    popup->updateExplain->setText("새 버전에서 더 즐거운 눈사람을 만나세요!");
-    Button* first = button(box, "Btn_stand", popup->btnTxt[0]);
-    Button* second = button(box, "Btn_added", popup->btnTxt[1]);
+    popup->updateExplain = UiParts::label(box, "updateExplain", "새 버전에서 더 즐거운 눈사람을 만나세요!",
+                                          FontFace::Gothic, 44, Color::hex(0x6b7a95));
+    Button* first = UiParts::messageButton(box, "Btn_stand", "", &popup->btnTxt[0]);
+    Button* second = UiParts::messageButton(box, "Btn_added", "", &popup->btnTxt[1]);
     popup->secondButton = &second->gameObject();
     first->onClick.AddListener([popup] { popup->Btn_stand(); });
     second->onClick.AddListener([popup] { popup->Btn_added(); });

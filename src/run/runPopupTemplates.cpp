@@ -2,6 +2,7 @@
 // the parent's rectangle, from its top left corner.
 #include "run/runPopupTemplates.h"
 
+#include "foundation/UiParts.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
 #include "platform/ui/Button.h"
@@ -25,94 +26,30 @@ namespace pellora {
 
 namespace {
 
-constexpr Color ink = Color::hex(0x2b3a55);
-constexpr Color dimColor = Color::hex(0x2b3a55, 0.78f);
 constexpr Color coinColor = Color::hex(0xffc52c), gemColor = Color::hex(0xf758a6),
                 apColor = Color::hex(0x38ddb2);
 
-GameObject* box(GameObject* parent, const std::string& name, Vector2 centre, Vector2 size) {
-    GameObject* o = CreateUiObject(name, parent);
-    RectTransform& rt = rectOf(*o);
-    rt.setAnchor({0, 0});
-    rt.setSize(size);
-    rt.setAnchoredPosition(centre);
-    return o;
-}
-
-// Pictures with slicing borders (panels, buttons, pills) stretch by their nine pieces.
-Image* image(GameObject* parent, const std::string& name, const std::string& path, Vector2 centre,
-             Vector2 size, bool touch = false) {
-    auto* img = box(parent, name, centre, size)->AddComponent<Image>();
-    img->sprite = Resources::LoadSprite(path);
-    img->type = Image::Type::Sliced;
-    img->raycastTarget = touch;
-    return img;
-}
-
-Text* text(GameObject* parent, const std::string& name, Vector2 centre, Vector2 size, float fontSize,
-           Color color, std::string value = {}, FontFace face = FontFace::RoundBold) {
-    auto* t = box(parent, name, centre, size)->AddComponent<Text>();
-    t->font = face;
-    t->fontSize = fontSize;
-    t->color = color;
-    t->alignment = TextAnchor::MiddleCenter;
-    t->wrap = false;
-    t->setText(std::move(value));
-    return t;
-}
-
-// A thumb-sized pill button with its label; answers its image (the touch target).
+// The run's popups letter their buttons and titles larger than the lobby's panels.
 Image* button(GameObject* parent, const std::string& name, const std::string& art, Vector2 centre,
               Vector2 size, const std::string& label, std::function<void()> onClick) {
-    Image* img = image(parent, name, art, centre, size, true);
-    text(&img->gameObject(), name + "Text", {size.x / 2, size.y / 2}, size, 68, Color::white(), label);
-    img->gameObject().AddComponent<Button>()->onClick.AddListener(std::move(onClick));
-    return img;
+    return UiParts::button(parent, name, art, centre, size, label, std::move(onClick), 68);
+}
+
+GameObject* page(GameObject* root, const std::string& name, Vector2 centre, Vector2 size,
+                 const std::string& title) {
+    return UiParts::page(root, name, centre, size, title, 96);
 }
 
 // A root on its own canvas with a dim over the whole screen that takes every touch.
 GameObject* popupRoot(const std::string& name, int order, Image** dimOut = nullptr) {
     GameObject* root = GameObject::Create(name);
     root->AddComponent<Canvas>()->setSortingOrder(order);
-    GameObject* dim = CreateUiObject("dim", root);
-    rectOf(*dim).stretch();
-    auto* img = dim->AddComponent<Image>();
-    img->color = dimColor;
-    if (dimOut) *dimOut = img;
+    Image* dim = UiParts::dim(root, "dim", UiParts::popupDim);
+    if (dimOut) *dimOut = dim;
     return root;
 }
 
-// A page: a white rounded panel of `size` centred on `centre` with its title near the top.
-GameObject* page(GameObject* root, const std::string& name, Vector2 centre, Vector2 size,
-                 const std::string& title) {
-    GameObject* p = box(root, name, centre, size);
-    Image* back = image(p, name + "Panel", "sprite/hud/popup_panel", {size.x / 2, size.y / 2}, size);
-    back->raycastTarget = true;
-    if (!title.empty()) text(p, name + "Title", {size.x / 2, 120}, {size.x - 100, 130}, 96, ink, title);
-    return p;
-}
-
 // ---- Pause --------------------------------------------------------------------------------------
-
-Slider* volumeSlider(GameObject* parent, const std::string& name, Vector2 centre, Image*& handle) {
-    GameObject* track = box(parent, name, centre, {760, 60});
-    track->AddComponent<Image>()->sprite = Resources::LoadSprite("ui/slider_bg");
-    track->GetComponent<Image>()->type = Image::Type::Sliced;
-    auto* slider = track->AddComponent<Slider>();
-    GameObject* fill = CreateUiObject(name + "Fill", track);
-    auto* fillImg = fill->AddComponent<Image>();
-    fillImg->sprite = Resources::LoadSprite("ui/slider_fill");
-    fillImg->type = Image::Type::Sliced;
-    fillImg->raycastTarget = false;
-    rectOf(*fill).setSizeDelta({0, 0});
-    slider->fillRect = &rectOf(*fill);
-    GameObject* knob = CreateUiObject(name + "Handle", track);
-    rectOf(*knob).setSize({130, 130});
-    handle = knob->AddComponent<Image>();
-    handle->raycastTarget = false;
-    slider->handleRect = &rectOf(*knob);
-    return slider;
-}
 
 getSkillCase* skillCell(GameObject& container) {
     GameObject* cell = CreateUiObject("skillCase", &container);
@@ -122,10 +59,10 @@ getSkillCase* skillCell(GameObject& container) {
     back->type = Image::Type::Sliced;
     back->raycastTarget = false;
     auto* c = cell->AddComponent<getSkillCase>();
-    c->icon = image(cell, "icon", "", {125, 105}, {160, 160});
+    c->icon = UiParts::image(cell, "icon", "", {125, 105}, {160, 160});
     c->icon->type = Image::Type::Simple;
     c->icon->preserveAspect = true;
-    c->text = text(cell, "text", {125, 240}, {240, 110}, 40, ink);
+    c->text = UiParts::text(cell, "text", {125, 240}, {240, 110}, 40, UiParts::ink);
     c->text->lineSpacing = 1.05f;
     return c;
 }
@@ -153,17 +90,16 @@ pausePopup* buildPausePopup(int order) {
     popup->menu = menu;
 
     GameObject* options = page(root, "optionPage", {720, 1480}, {1100, 1260}, "옵션");
-    text(options, "bgmLabel", {x, 300}, {900, 80}, 62, ink, "배경음");
-    popup->bgmSlider = volumeSlider(options, "bgmSlider", {x, 410}, popup->bgmHandle);
+    UiParts::text(options, "bgmLabel", {x, 300}, {900, 80}, 62, UiParts::ink, "배경음");
+    popup->bgmSlider = UiParts::slider(options, "bgmSlider", {x, 410}, {760, 60}, 130, &popup->bgmHandle);
     popup->bgmSlider->onValueChanged.AddListener([popup](float v) { popup->bgmCtrl(v); });
-    text(options, "sfxLabel", {x, 560}, {900, 80}, 62, ink, "효과음");
-    popup->sfxSlider = volumeSlider(options, "sfxSlider", {x, 670}, popup->sfxHandle);
+    UiParts::text(options, "sfxLabel", {x, 560}, {900, 80}, 62, UiParts::ink, "효과음");
+    popup->sfxSlider = UiParts::slider(options, "sfxSlider", {x, 670}, {760, 60}, 130, &popup->sfxHandle);
     popup->sfxSlider->onValueChanged.AddListener([popup](float v) { popup->sfxCtrl(v); });
-    Text* dmgLabel = text(options, "dmgLabel", {450, 850}, {640, 110}, 62, ink, "데미지 숫자 표시");
+    Text* dmgLabel =
+        UiParts::text(options, "dmgLabel", {450, 850}, {640, 110}, 62, UiParts::ink, "데미지 숫자 표시");
     dmgLabel->alignment = TextAnchor::MiddleLeft;
-    Image* check = image(options, "dmgToggle", "ui/box", {880, 850}, {130, 130}, true);
-    auto* toggle = check->gameObject().AddComponent<Toggle>();
-    toggle->checkmark = image(&check->gameObject(), "check", "ui/check", {65, 65}, {110, 110});
+    Toggle* toggle = UiParts::toggle(options, "dmgToggle", {880, 850}, 130);
     toggle->onValueChanged.AddListener([popup](bool) { popup->dmgFontToggle(); });
     popup->dmgToggle = toggle;
     button(options, "optionClose", "sprite/hud/button", {x, 1080}, {700, 170}, "닫기",
@@ -171,7 +107,7 @@ pausePopup* buildPausePopup(int order) {
     popup->optionPage = options;
 
     GameObject* skills = page(root, "skillPage", {720, 1480}, {1240, 1760}, "배운 스킬");
-    GameObject* grid = box(skills, "skillContainer", {620, 860}, {1120, 1320});
+    GameObject* grid = UiParts::box(skills, "skillContainer", {620, 860}, {1120, 1320});
     auto* layout = grid->AddComponent<GridLayoutGroup>();
     layout->cellSize = {250, 300};
     layout->spacing = {20, 20};
@@ -183,7 +119,7 @@ pausePopup* buildPausePopup(int order) {
            [popup] { popup->chkSkillClose(); });
     popup->skillPage = skills;
 
-    Text* count = text(root, "countdown", {720, 1480}, {600, 420}, 360, Color::white(), "3");
+    Text* count = UiParts::text(root, "countdown", {720, 1480}, {600, 420}, 360, Color::white(), "3");
     popup->countdown = count;
     return popup;
 }
@@ -195,11 +131,11 @@ namespace {
 // A currency row: a dark pill with the icon and the count in the currency's colour.
 GameObject* currencyRow(GameObject* parent, const std::string& name, const std::string& icon, float y,
                         Color color, Text*& count) {
-    GameObject* row = box(parent, name + "Row", {650, y}, {760, 124});
-    Image* back = image(row, name + "Back", "ui/box", {380, 62}, {760, 124});
+    GameObject* row = UiParts::box(parent, name + "Row", {650, y}, {760, 124});
+    Image* back = UiParts::image(row, name + "Back", "ui/box", {380, 62}, {760, 124});
     back->color = Color::hex(0x2b3a55, 0.9f);
-    image(row, name + "Icon", icon, {90, 62}, {104, 104});
-    count = text(row, name, {450, 62}, {560, 110}, 84, color, "0");
+    UiParts::image(row, name + "Icon", icon, {90, 62}, {104, 104});
+    count = UiParts::text(row, name, {450, 62}, {560, 110}, 84, color, "0");
     count->alignment = TextAnchor::MiddleLeft;
     return row;
 }
@@ -216,8 +152,8 @@ resultPopup* buildResultPopup(int order) {
         rt.setAnchor({0.5f, 0.5f});
         rt.setSize(size);
         rt.setAnchoredPosition({0, startHeight});
-        image(g, name + "Panel", "sprite/hud/popup_panel", {size.x / 2, size.y / 2}, size)->raycastTarget =
-            true;
+        UiParts::image(g, name + "Panel", "sprite/hud/popup_panel", {size.x / 2, size.y / 2}, size)
+            ->raycastTarget = true;
         return g;
     };
     GameObject* top = group("top", {1300, 560}, resultPopup::topHeight - 300);
@@ -226,22 +162,23 @@ resultPopup* buildResultPopup(int order) {
     popup->topGroup = top->AddComponent<CanvasGroup>();
     popup->bottomGroup = bottom->AddComponent<CanvasGroup>();
 
-    text(top, "title", {650, 80}, {1100, 110}, 80, ink, "게임 결과");
-    popup->titleBackImg = image(top, "titleBackImg", "sprite/hud/title_back", {650, 240}, {800, 180});
+    UiParts::text(top, "title", {650, 80}, {1100, 110}, 80, UiParts::ink, "게임 결과");
+    popup->titleBackImg =
+        UiParts::image(top, "titleBackImg", "sprite/hud/title_back", {650, 240}, {800, 180});
     popup->titleBackImg->gameObject().SetActive(false);
-    popup->recordTitle = text(top, "recordTitle", {650, 232}, {760, 130}, 100, ink);
-    text(top, "bestLabel", {650, 380}, {1100, 70}, 50, Color::hex(0x5a6b88), "이번 시즌 최고 기록",
-         FontFace::Gothic);
-    popup->bestRecord = text(top, "bestRecord", {650, 470}, {1200, 100}, 76, ink);
+    popup->recordTitle = UiParts::text(top, "recordTitle", {650, 232}, {760, 130}, 100, UiParts::ink);
+    UiParts::text(top, "bestLabel", {650, 380}, {1100, 70}, 50, Color::hex(0x5a6b88), "이번 시즌 최고 기록",
+                  FontFace::Gothic);
+    popup->bestRecord = UiParts::text(top, "bestRecord", {650, 470}, {1200, 100}, 76, UiParts::ink);
 
-    popup->record = text(bottom, "record", {650, 200}, {1200, 280}, 100, ink);
+    popup->record = UiParts::text(bottom, "record", {650, 200}, {1200, 280}, 100, UiParts::ink);
     popup->record->lineSpacing = 1.1f;
     popup->coinRow = currencyRow(bottom, "coin", "sprite/hud/coin", 440, coinColor, popup->coinText);
     popup->gemRow = currencyRow(bottom, "gem", "sprite/hud/gem", 580, gemColor, popup->gemText);
     popup->apRow = currencyRow(bottom, "ap", "sprite/hud/ap", 720, apColor, popup->apText);
 
     // The badges of the owned multipliers stand two by two; the grid closes the gaps of the others.
-    GameObject* badges = box(bottom, "badges", {650, 900}, {1160, 230});
+    GameObject* badges = UiParts::box(bottom, "badges", {650, 900}, {1160, 230});
     auto* grid = badges->AddComponent<GridLayoutGroup>();
     grid->cellSize = {560, 104};
     grid->spacing = {24, 20};
@@ -249,15 +186,16 @@ resultPopup* buildResultPopup(int order) {
     grid->childAlignment = TextAnchor::UpperCenter;
     static constexpr const char* badgeTexts[] = {"보상 ×2", "코인 +10%", "코인 +5%", "코인 +5% 젬 +3%"};
     for (std::size_t i = 0; i < resultPopup::badgeCount; ++i) {
-        Image* badge = image(badges, "per" + std::to_string(i), "sprite/hud/badge", {0, 0}, {560, 104});
-        text(&badge->gameObject(), "perText", {280, 50}, {540, 90}, 52, ink, badgeTexts[i]);
+        Image* badge =
+            UiParts::image(badges, "per" + std::to_string(i), "sprite/hud/badge", {0, 0}, {560, 104});
+        UiParts::text(&badge->gameObject(), "perText", {280, 50}, {540, 90}, 52, UiParts::ink, badgeTexts[i]);
         popup->per[i] = &badge->gameObject();
         badge->gameObject().SetActive(false);
     }
 
     popup->adsButton = button(bottom, "adsButton", "ui/button_yellow", {650, 1180}, {1000, 170},
                               "광고 보고 보상 2배", [popup] { popup->doubleCoin(); });
-    image(&popup->adsButton->gameObject(), "adIcon", "sprite/hud/ad", {110, 85}, {110, 90});
+    UiParts::image(&popup->adsButton->gameObject(), "adIcon", "sprite/hud/ad", {110, 85}, {110, 90});
     popup->lobbyButton = button(bottom, "lobbyButton", "sprite/hud/button", {650, 1375}, {1000, 170},
                                 "로비로", [popup] { popup->goHome(); });
     root->SetActive(false);
@@ -270,8 +208,8 @@ adRebirthPopup* buildAdRebirthPopup(int order) {
     GameObject* root = popupRoot("adRebirthPopup", order);
     GameObject* p = page(root, "rebirthPage", {720, 1480}, {1100, 1160}, "부활할까요?");
     auto* popup = root->AddComponent<adRebirthPopup>();
-    image(p, "timeBack", "ui/slider_bg", {550, 290}, {900, 70});
-    Image* bar = image(p, "timeBar", "ui/slider_fill", {550, 290}, {900, 70});
+    UiParts::image(p, "timeBack", "ui/slider_bg", {550, 290}, {900, 70});
+    Image* bar = UiParts::image(p, "timeBar", "ui/slider_fill", {550, 290}, {900, 70});
     bar->type = Image::Type::Filled;
     bar->fillMethod = Image::FillMethod::Horizontal;
     bar->fillOrigin = Image::FillOrigin::Left;
@@ -279,10 +217,10 @@ adRebirthPopup* buildAdRebirthPopup(int order) {
 
     Image* ad = button(p, "adButton", "ui/button_yellow", {550, 500}, {900, 170}, "광고 보고 부활",
                        [popup] { popup->watchingAd(); });
-    image(&ad->gameObject(), "adIcon", "sprite/hud/ad", {105, 85}, {110, 90});
+    UiParts::image(&ad->gameObject(), "adIcon", "sprite/hud/ad", {105, 85}, {110, 90});
     popup->gemButton = button(p, "gemButton", "sprite/hud/button_blue", {550, 710}, {900, 170},
                               "10 젬으로 부활", [popup] { popup->payGem(); });
-    image(&popup->gemButton->gameObject(), "gemIcon", "sprite/hud/gem", {105, 85}, {100, 100});
+    UiParts::image(&popup->gemButton->gameObject(), "gemIcon", "sprite/hud/gem", {105, 85}, {100, 100});
     button(p, "cancelButton", "sprite/hud/button_red", {550, 960}, {600, 150}, "포기하기",
            [popup] { popup->cancel(); });
     root->SetActive(false);

@@ -19,7 +19,7 @@ class PanelFixture : public GameFixture {
 protected:
     // Starts a server and the game signed in to it.
     void startOnline() {
-        server_ = std::make_unique<ServerProcess>(freshFolder("panel-server"));
+        server_ = std::make_unique<ServerProcess>(freshFolder("panel-server"), testServerSettings());
         ASSERT_TRUE(server_->start());
         startGame(server_->url());
         ASSERT_TRUE(startedUp());

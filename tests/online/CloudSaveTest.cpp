@@ -35,7 +35,7 @@ protected:
             return false;
         });
     }
-    ServerProcess server{freshFolder("server")};
+    ServerProcess server{freshFolder("server"), testServerSettings()};
 };
 
 TEST_F(CloudSave, ANewAccountWritesAFreshProfileAndTheNextStartLoadsIt) {

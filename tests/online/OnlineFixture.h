@@ -1,5 +1,5 @@
-// The fixtures of the online tests: a real pellora-server process on a free loopback port with its
-// own SQLite file, a small scripted HTTP server for the answers a good server never gives, and the
+// The fixtures of the online tests: a real pellora-server process (support/ServerProcess.h) with
+// the tests' settings, a small scripted HTTP server for the answers a good server never gives, and the
 // game itself started headless against either of them.
 //
 // Every wait is bounded by a generous wall-clock limit and none of them is asserted on: the tests
@@ -15,6 +15,7 @@
 #include "platform/GameObject.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Settings.h"
+#include "support/ServerProcess.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -40,35 +41,9 @@ inline const std::string kAdminKey = "online-test-admin-key-0123456789";
 // A folder of its own for one test, removed afterwards.
 fs::path freshFolder(const std::string& what);
 
-// pellora-server as a child process. The first start takes any free port; restart() comes back on
-// the same port and database, as a server brought back after a crash.
-class ServerProcess {
-public:
-    explicit ServerProcess(fs::path folder);
-    ~ServerProcess();
-    bool start();
-    void kill();    // SIGKILL, and reaped
-    void pause();   // SIGSTOP: connections are accepted, nothing is answered
-    void resume();  // SIGCONT
-    bool restart(); // start again on the same port
-    int port() const { return port_; }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-private:
-    bool spawn(int port);
-    fs::path folder_;
-    int pid_ = -1;
-    int port_ = 0;
-};
-
-struct Call {
-    int status = -1;
-    nlohmann::json body;
-};
-
-// One request to a server, from the test's side.
-Call request(const std::string& url, const std::string& method, const std::string& path,
-             const std::string& body = "", const std::string& token = "", const std::string& adminKey = "");
+// The settings of the tests' servers: the test admin key, the sandbox store, and a cheap secret
+// hash (the tests sign in often and need not pay the production cost).
+nlohmann::json testServerSettings();
 
 // An HTTP server on a free loopback port answering as the test scripts it. Unscripted requests
 // get a good server's answers for health, sign-in, access and records; every request is recorded.

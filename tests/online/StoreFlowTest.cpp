@@ -33,7 +33,7 @@ protected:
         return request(server.url(), "GET", "/v1/mailbox", "", token).body["item"];
     }
 
-    ServerProcess server{freshFolder("store-server")};
+    ServerProcess server{freshFolder("store-server"), testServerSettings()};
     storeComp* store = nullptr;
     std::string token;
 };

@@ -293,6 +293,33 @@ TEST(Audio, ClipsAreMadeOnceAndShared) {
     Audio::clearClips();
 }
 
+TEST(Audio, ClipsForADeviceNobodyHearsAreTimedNotSynthesised) {
+    // The silent device: a clip keeps the length synthesis would give it and no samples, and it
+    // is timed on the device like a real one.
+    Audio::setDevice(makeSilentAudioDevice());
+    const ClipPtr timed = Audio::clip("bossdie");
+    ASSERT_TRUE(timed);
+    const AudioClip made = clipOf("bossdie");
+    EXPECT_TRUE(timed->samples.empty());
+    EXPECT_EQ(timed->frames(), made.samples.size());
+    EXPECT_DOUBLE_EQ(timed->length(), made.length());
+    Audio::device().playEffect(timed, 1.0f);
+    EXPECT_EQ(Audio::device().effects().size(), 1u);
+
+    // A heard device forgets the timed clips: its clips are synthesised.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0); // never make noise from a test run
+    std::unique_ptr<AudioDevice> heard = makeSdlAudioDevice();
+    ASSERT_TRUE(heard) << "SDL_mixer did not open on the dummy driver";
+    Audio::setDevice(std::move(heard));
+    const ClipPtr synthesised = Audio::clip("bossdie");
+    ASSERT_TRUE(synthesised);
+    EXPECT_NE(synthesised, timed);
+    EXPECT_EQ(synthesised->samples, made.samples);
+    Audio::setDevice(nullptr);
+    EXPECT_TRUE(Audio::clip("bossdie")->samples.empty());
+    Audio::clearClips();
+}
+
 // ---- Devices ----------------------------------------------------------------------------------------
 
 enum class DeviceKind { silent, sdl };

@@ -1,7 +1,7 @@
-// The lobby panels' pictures, with real server data: a pellora-server of the job's own on a free
-// loopback port (a throwaway SQLite file), the game started headless against it and signed in, and
-// the operator's admin API filling the mailbox, a coupon and two boards of 30 other players. Each
-// panel is then built as the lobby builds it and drawn once its data has arrived.
+// The lobby panels' pictures, with real server data: a pellora-server of the job's own
+// (support/ServerProcess.h) on a free loopback port with a throwaway SQLite file, the game started headless
+// against it and signed in, and the operator's admin API filling the mailbox, a coupon and two boards of 30
+// other players. Each panel is then built as the lobby builds it and drawn once its data has arrived.
 #include "app/SceneList.h"
 #include "foundation/BaseManager.h"
 #include "foundation/UserGameData.h"
@@ -22,26 +22,19 @@
 #include "platform/Settings.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/InputField.h"
+#include "support/ServerProcess.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
-
-extern char** environ;
 
 namespace pellora {
 
@@ -52,81 +45,9 @@ using nlohmann::json;
 
 const std::string kAdminKey = "screens-admin-key-0123456789";
 
-// pellora-server as a child process, killed when the job ends.
-struct Server {
-    int pid = -1;
-    std::string url;
-    ~Server() {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-        }
-    }
-    bool start(const fs::path& folder) {
-        std::ofstream(folder / "server.json")
-            << json{{"kdf_iterations", 1000}, {"admin_key", kAdminKey}}.dump();
-        int out[2];
-        if (::pipe(out) != 0) return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> args = {PELLORA_SERVER_BIN,
-                                         "serve",
-                                         "--host",
-                                         "127.0.0.1",
-                                         "--port",
-                                         "0",
-                                         "--db",
-                                         (folder / "server.db").string(),
-                                         "--settings",
-                                         (folder / "server.json").string()};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid, PELLORA_SERVER_BIN, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        int port = 0;
-        if (FILE* f = ::fdopen(out[0], "r")) {
-            char line[256] = {};
-            if (std::fgets(line, sizeof line, f))
-                if (const char* colon = std::strrchr(line, ':')) port = std::atoi(colon + 1);
-            std::fclose(f);
-        }
-        if (pid <= 0 || port <= 0) return false;
-        url = "http://127.0.0.1:" + std::to_string(port);
-        return true;
-    }
-    json call(const std::string& method, const std::string& path, const json& body,
-              const std::string& token = "", bool admin = false) const {
-        httplib::Client client(url);
-        client.set_read_timeout(30);
-        httplib::Headers headers;
-        if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
-        if (admin) headers.emplace("X-Admin-Key", kAdminKey);
-        const std::string text = body.is_null() ? "" : body.dump();
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            httplib::Result r = method == "GET"   ? client.Get(path, headers)
-                                : method == "PUT" ? client.Put(path, headers, text, "application/json")
-                                                  : client.Post(path, headers, text, "application/json");
-            if (!r) return json{};
-            // Sign-ins are rate-limited: wait for the bucket to refill.
-            if (r->status == 429) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(250));
-                continue;
-            }
-            return json::parse(r->body, nullptr, false);
-        }
-        return json{};
-    }
-};
-
 struct Job {
     fs::path folder;
-    Server server;
+    std::unique_ptr<test::ServerProcess> server;
     std::unique_ptr<Engine> engine;
     GameObject* canvas = nullptr;
 
@@ -136,6 +57,22 @@ struct Job {
         BaseManager::userGameData.reset();
         BaseManager::setStore(nullptr);
         fs::remove_all(folder);
+    }
+    // Asks the job's server, as a player (`token`) or as the operator.
+    json call(const std::string& method, const std::string& path, const json& body,
+              const std::string& token = "", bool admin = false) const {
+        const std::string text = body.is_null() ? "" : body.dump();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const test::Call c =
+                test::request(server->url(), method, path, text, token, admin ? kAdminKey : "");
+            // Sign-ins are rate-limited: wait for the bucket to refill.
+            if (c.status == 429) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                continue;
+            }
+            return c.body;
+        }
+        return json{};
     }
     bool stepUntil(const std::function<bool()>& done, double seconds = 60) {
         auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -182,18 +119,17 @@ bool fillBoards(Job& job) {
                            "폭설주의",   "눈오리",    "겨울잠",   "hailstorm", "첫눈",     "눈보라",
                            "군고구마",   "목도리",    "장갑한짝", "눈송이",    "blizzard", "한파특보"};
     for (int i = 0; i < 30; ++i) {
-        json signin = job.server.call("POST", "/v1/auth/signin",
-                                      json{{"device_id", "screens-device-" + std::to_string(i)},
-                                           {"device_secret", "screens-secret-" + std::to_string(i)}});
+        json signin = job.call("POST", "/v1/auth/signin",
+                               json{{"device_id", "screens-device-" + std::to_string(i)},
+                                    {"device_secret", "screens-secret-" + std::to_string(i)}});
         if (!signin.contains("token")) return fail("a board player could not sign in");
         const std::string token = signin["token"];
-        job.server.call("PUT", "/v1/identity", {{"nickname", names[i]}, {"language", "ko"}}, token);
+        job.call("PUT", "/v1/identity", {{"nickname", names[i]}, {"language", "ko"}}, token);
         const json data = {{"_version", i % 3 ? "1.0.2" : "1.0.1"}, {"_skin", (i * 7) % 19}};
-        job.server.call("POST", "/v1/leaderboards/" + backend.getRANK_CODE() + "/scores",
-                        {{"score", BackendManager::rankScore(i % 6, 1500 - 37 * i)}, {"data", data}}, token);
-        job.server.call("POST", "/v1/leaderboards/" + backend.static_RANK_CODE() + "/scores",
-                        {{"score", BackendManager::rankScore((i + 2) % 7, 4200 - 101 * i)}, {"data", data}},
-                        token);
+        job.call("POST", "/v1/leaderboards/" + backend.getRANK_CODE() + "/scores",
+                 {{"score", BackendManager::rankScore(i % 6, 1500 - 37 * i)}, {"data", data}}, token);
+        job.call("POST", "/v1/leaderboards/" + backend.static_RANK_CODE() + "/scores",
+                 {{"score", BackendManager::rankScore((i + 2) % 7, 4200 - 101 * i)}, {"data", data}}, token);
     }
     UserGameData& p = *BaseManager::userGameData;
     p.setNewSeasonRecord(640);
@@ -214,7 +150,7 @@ bool mailbox(Job& job, const fs::path& out) {
     };
     for (json g : gifts) {
         g["to"] = uid;
-        if (!job.server.call("POST", "/v1/admin/gifts", g, "", true).contains("sent"))
+        if (!job.call("POST", "/v1/admin/gifts", g, "", true).contains("sent"))
             return fail("a gift was refused");
     }
     auto* panel = buildPostPanel(job.freshCanvas())->GetComponent<postComp>();
@@ -241,8 +177,8 @@ bool coupon(Job& job, const fs::path& out) {
     options->coupon->input->setText("snow2026");
     job.frames(5);
     saved = job.save(out, "lobby_coupon.png") && saved;
-    job.server.call("POST", "/v1/admin/coupons",
-                    {{"code", "SNOW2026"}, {"item_code", "gem"}, {"item_count", 100}}, "", true);
+    job.call("POST", "/v1/admin/coupons", {{"code", "SNOW2026"}, {"item_code", "gem"}, {"item_count", 100}},
+             "", true);
     const int gem = BaseManager::userGameData->Gem();
     options->coupon->useCoupon();
     if (!job.stepUntil([&] { return BaseManager::userGameData->Gem() == gem + 100; }))
@@ -303,9 +239,11 @@ bool lobbyPanels(const std::string& outDir) {
     job.folder = fs::temp_directory_path() / ("pellora-screens-panels-" + std::to_string(::getpid()));
     fs::remove_all(job.folder);
     fs::create_directories(job.folder);
-    if (!job.server.start(job.folder)) return fail("pellora-server did not start");
+    job.server = std::make_unique<test::ServerProcess>(
+        job.folder, json{{"kdf_iterations", 1000}, {"admin_key", kAdminKey}});
+    if (!job.server->start()) return fail("pellora-server did not start");
     Settings s;
-    s.serverUrl = job.server.url;
+    s.serverUrl = job.server->url();
     s.reachabilityIntervalMs = 200;
     Settings::setCurrent(s);
     BaseManager::setStore(KeyValueStore::open((job.folder / "store.db").string()));

@@ -30,17 +30,27 @@ struct MadeClip {
     std::string error;
 };
 
-MadeClip makeClip(const std::string& path) {
+// The recipe is always read, so a damaged one is told at once; its samples are synthesised only
+// for a device somebody hears.
+MadeClip makeClip(const std::string& path, bool heard) {
     RecipeResult read = loadSoundRecipe(path);
     if (!read.recipe) return {nullptr, std::move(read.error)};
-    return {std::make_shared<const AudioClip>(synthesise(*read.recipe)), {}};
+    if (heard) return {std::make_shared<const AudioClip>(synthesise(*read.recipe)), {}};
+    auto timed = std::make_shared<AudioClip>();
+    timed->name = read.recipe->name;
+    timed->unheardFrames = frameCount(*read.recipe, timed->sampleRate);
+    return {std::move(timed), {}};
 }
 
 } // namespace
 
 void Audio::setDevice(std::unique_ptr<AudioDevice> device) {
+    const bool wasAudible = Audio::device().audible();
     deviceSlot().reset();
     deviceSlot() = std::move(device);
+    // Clips made for the other kind of device would be silent on a heard one, or cost a synthesis
+    // nobody hears: they are made again as they are asked for.
+    if (Audio::device().audible() != wasAudible) clearClips();
 }
 
 AudioDevice& Audio::device() {
@@ -58,11 +68,14 @@ ClipPtr Audio::clip(const std::string& name) {
 void Audio::preload(const std::vector<std::string>& names) {
     auto& cache = clipCache();
     const std::filesystem::path folder = std::filesystem::path(Resources::dataDir()) / "audio";
+    const bool heard = device().audible();
     std::vector<std::pair<std::string, std::future<MadeClip>>> jobs;
     for (const std::string& name : names) {
         if (cache.contains(name)) continue;
         const std::string path = (folder / (name + ".json")).string();
-        jobs.emplace_back(name, std::async(std::launch::async, makeClip, path));
+        // Reading a recipe alone is quick: threads only pay for synthesis.
+        jobs.emplace_back(
+            name, std::async(heard ? std::launch::async : std::launch::deferred, makeClip, path, heard));
     }
     for (auto& [name, job] : jobs) {
         MadeClip made = job.get();

@@ -4,7 +4,9 @@
 // none opens) and removes it before it exits; until then, and after, sounds go to a silent device,
 // so game code never checks for a device. Clips are made from data/audio/<name>.json (under
 // Resources::dataDir()) on first use and shared from then on; `preload` synthesises a set of them
-// on parallel threads, which is what keeps the start-up short. Used from the main loop.
+// on parallel threads, which is what keeps the start-up short. For a device nobody hears (the
+// silent one) a clip is only its recipe's length, with no samples: nothing is synthesised, and a
+// change of device between the two kinds forgets the clips made. Used from the main loop.
 #pragma once
 
 #include "platform/audio/AudioClip.h"

@@ -30,6 +30,9 @@ public:
 
     virtual ~AudioDevice() = default;
 
+    // Whether anybody can hear this device: clips for one that cannot are timed, not synthesised.
+    virtual bool audible() const = 0;
+
     // Starts `clip` as the music from its beginning, looping until stopped or replaced.
     virtual void playMusic(ClipPtr clip, float volume) = 0;
     virtual void stopMusic() = 0;

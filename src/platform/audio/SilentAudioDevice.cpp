@@ -18,6 +18,8 @@ public:
     explicit SilentAudioDevice(std::function<double()> clock)
         : clock_(clock ? std::move(clock) : std::function<double()>(steadySeconds)) {}
 
+    bool audible() const override { return false; }
+
     void playMusic(ClipPtr clip, float volume) override {
         if (!clip) return stopMusic();
         music_ = {std::move(clip), std::clamp(volume, 0.0f, 1.0f), clock_()};
@@ -29,7 +31,7 @@ public:
     PlayingSound music() const override { return music_; }
 
     void playEffect(ClipPtr clip, float volume) override {
-        if (!clip || clip->samples.empty()) return;
+        if (!clip || clip->frames() == 0) return;
         forgetFinished();
         if (effects_.size() >= static_cast<std::size_t>(effectChannels)) effects_.erase(effects_.begin());
         effects_.push_back({std::move(clip), std::clamp(volume, 0.0f, 1.0f), clock_()});

@@ -178,13 +178,16 @@ void renderVoice(const Instrument& in, const Note& note, int sampleRate, bool lo
 
 } // namespace
 
+std::size_t frameCount(const SoundRecipe& recipe, int sampleRate) {
+    const double frames = recipe.length * sampleRate;
+    return static_cast<std::size_t>(recipe.loop ? std::llround(frames) : std::ceil(frames));
+}
+
 AudioClip synthesise(const SoundRecipe& recipe, int sampleRate) {
     AudioClip clip;
     clip.name = recipe.name;
     clip.sampleRate = sampleRate;
-    const double frames = recipe.length * sampleRate;
-    clip.samples.assign(static_cast<std::size_t>(recipe.loop ? std::llround(frames) : std::ceil(frames)),
-                        0.0f);
+    clip.samples.assign(frameCount(recipe, sampleRate), 0.0f);
     if (clip.samples.empty()) return clip;
 
     NoiseGenerator noise{recipe.seed};

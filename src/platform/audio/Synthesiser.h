@@ -14,5 +14,7 @@
 namespace pellora {
 
 AudioClip synthesise(const SoundRecipe& recipe, int sampleRate = AudioClip::defaultSampleRate);
+// How many frames synthesise makes of `recipe`, worked out without making them.
+std::size_t frameCount(const SoundRecipe& recipe, int sampleRate = AudioClip::defaultSampleRate);
 
 } // namespace pellora

@@ -119,13 +119,10 @@ void PhysicsWorld::step() {
     gather();
     broadPhase_.findPairs(bounds_, filters_, pairs_);
     candidates_.clear();
+    // The grid's filter has already dropped pairs of one object and of layers that never meet.
     for (const auto& [i, j] : pairs_) {
-        Collider* a = active_[i];
-        Collider* b = active_[j];
-        if (&a->gameObject() == &b->gameObject()) continue;
         if (bodyOf_[i] >= 0 && bodyOf_[i] == bodyOf_[j]) continue;
-        if (!layersCollide(a->layer(), b->layer())) continue;
-        const bool solid = !a->isTrigger && !b->isTrigger;
+        const bool solid = !trigger_[i] && !trigger_[j];
         if (solid && bodyOf_[i] < 0 && bodyOf_[j] < 0) continue; // two static solids never meet
         const bool separable =
             solid && ((bodyOf_[i] >= 0 && inverseMass_[static_cast<std::size_t>(bodyOf_[i])] > 0) ||
@@ -164,6 +161,7 @@ void PhysicsWorld::gather() {
     bounds_.resize(n);
     filters_.resize(n);
     bodyOf_.resize(n);
+    trigger_.resize(n);
     bodies_.clear();
     inverseMass_.clear();
     for (std::size_t i = 0; i < n; ++i) {
@@ -174,6 +172,7 @@ void PhysicsWorld::gather() {
         box.min -= Vector2{contactSlop, contactSlop};
         box.max += Vector2{contactSlop, contactSlop};
         bounds_[i] = box;
+        trigger_[i] = c.isTrigger;
         Rigidbody* body = c.body_;
         // Layers outside the matrix meet everything (layersCollide): every group bit, a full mask.
         const int layer = c.layer();
@@ -261,10 +260,17 @@ void PhysicsWorld::detect() {
     for (const Candidate& c : candidates_) {
         Collider* a = active_[c.a];
         Collider* b = active_[c.b];
-        if (circlesApart(shapes_[c.a], shapes_[c.b], c.solid ? contactSlop : 0)) continue;
-        const float depth = penetration(shapes_[c.a], shapes_[c.b]).depth;
-        const bool touching = c.solid ? depth > -contactSlop : depth > 0;
-        if (!touching) continue;
+        const WorldShape& sa = shapes_[c.a];
+        const WorldShape& sb = shapes_[c.b];
+        const float reach = c.solid ? contactSlop : 0;
+        if (sa.kind == ColliderShape::circle && sb.kind == ColliderShape::circle) {
+            // Most pairs: two circles touch when their centres are closer than the radii and
+            // the reach, compared squared (in double, where a float's square is exact).
+            const double touch = double{sa.radius} + sb.radius + reach;
+            if (double{(sb.center - sa.center).sqrMagnitude()} >= touch * touch) continue;
+        } else if (penetration(sa, sb).depth <= -reach) {
+            continue;
+        }
         // Candidates name the lower slot first: only its side of the contact is stamped.
         if (Collider::Contact* held = a->findContact(b, c.solid)) {
             held->seen = stepId_;

@@ -103,7 +103,7 @@ private:
     std::vector<Collider*> active_;
     std::uint32_t layerMasks_[kLayerCount];
     BroadPhase broadPhase_;
-    int iterations_ = 10;
+    int iterations_ = 8;
     std::uint32_t stepId_ = 0;
     bool bodiesDirty_ = false;
 
@@ -112,6 +112,7 @@ private:
     std::vector<Aabb> bounds_;
     std::vector<BroadPhase::Filter> filters_; // the object (or body) and layer of each collider
     std::vector<std::int32_t> bodyOf_;        // index into bodies_, or -1 for static
+    std::vector<std::uint8_t> trigger_;       // whether each collider is a trigger
     std::vector<Rigidbody*> bodies_;
     std::vector<float> inverseMass_; // per body; 0 for kinematic
     std::vector<Vector2> bodyShift_; // per body, accumulated by the separation

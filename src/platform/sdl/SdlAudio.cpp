@@ -57,6 +57,8 @@ public:
         deviceOpen = false;
     }
 
+    bool audible() const override { return true; }
+
     void playMusic(ClipPtr clip, float volume) override {
         Mix_Chunk* chunk = chunkOf(clip);
         if (!chunk) return stopMusic();
