@@ -2,6 +2,7 @@
 #include "assembly/runBot.h"
 
 #include "enemies/EnSkillControl.h"
+#include "enemies/EnSkill_Proj.h"
 #include "enemies/EnemyProjManager.h"
 #include "enemies/MobControl.h"
 #include "enemies/bossControl.h"
@@ -48,24 +49,34 @@ float share(float hp, float maxHp) {
     return maxHp > 0 ? hp / maxHp : 0.0f;
 }
 
-// Something on the field that hurts near it: it closes in on a spot at `speed` and counts within
-// `radius`, more the nearer.
+// Something on the field that hurts near it: it drifts by `vel` (a shot in flight) or closes in on
+// a spot at `speed` (a monster), and counts within `radius`, more the nearer.
 struct Danger {
     Vector2 at;
     float speed;
     float radius;
     float weight;
+    Vector2 vel{};
 };
 
 float dangerAt(const std::vector<Danger>& dangers, Vector2 spot, float ahead) {
     float sum = 0;
     for (const Danger& d : dangers) {
-        const float dist = std::max(0.0f, Vector2::distance(spot, d.at) - d.speed * ahead);
+        const float dist = std::max(0.0f, Vector2::distance(spot, d.at + d.vel * ahead) - d.speed * ahead);
         if (dist >= d.radius) continue;
         const float near = (d.radius - dist) / d.radius;
         sum += d.weight * near * near;
     }
     return sum;
+}
+
+// A ruin's trap works within its reach of the land's middle: nothing there is safe to fetch.
+bool nearTrap(const ObstacleManager& lands, Vector2 at) {
+    for (LandObject* land : lands.ObstacleList())
+        if (land->IsUse() && land->trap &&
+            Vector2::distance(at, flat(land->transform().position())) < LandObject::trapReach + 1)
+            return true;
+    return false;
 }
 
 // The monsters in use within `radius` of `me`.
@@ -330,7 +341,7 @@ Vector2 runBot::itemPullOf(GameScene& gs, Vector2 me) const {
             const Vector2 at = flat(item->transform().position());
             const Vector2 d = at - me;
             const float dist = d.magnitude();
-            if (dist >= best || crowdNear(gs, at, itemSafety) > itemCrowd) continue;
+            if (dist >= best || crowdNear(gs, at, itemSafety) > itemCrowd || nearTrap(*lands, at)) continue;
             best = dist;
             seek = d.normalized() * itemPull;
         }
@@ -392,7 +403,13 @@ Vector2 runBot::steerGood(GameScene& gs) const {
         for (EnSkillControl* shot : shots->EnProjList()) {
             if (!shot->IsUse() || !shot->gameObject().activeInHierarchy()) continue;
             const Vector2 at = flat(shot->transform().position());
-            if (Vector2::distance(me, at) < see) dangers.push_back({at, 0, 2.0f, 1 + shot->Dmg() / unit});
+            if (Vector2::distance(me, at) >= see) continue;
+            // A straight shot that turns to its course flies along it; the others are kept clear of.
+            const auto* straight = dynamic_cast<const EnSkill_Proj*>(shot);
+            const Vector2 vel = straight && straight->lookRotate && shot->getType() != EnShot::owl_shot
+                                    ? Vector2::rotate({0, 1}, shot->transform().rotation()) * shot->Speed()
+                                    : Vector2{};
+            dangers.push_back({at, 0, vel.magnitude() > 0 ? 1.5f : 2.0f, 1 + shot->Dmg() / unit, vel});
         }
     }
     if (ObstacleManager* lands = gs.ObtMng()) {

@@ -6,24 +6,26 @@
 //
 //   careful  a careful new player. It reacts five times a second, sees the crowd only near it and
 //            flees it (every living monster within `fearRadius` pushes the stick off, nearer ones
-//            harder, a ruin with a trap too, enemy shots not at all), takes a pick-up only when no
-//            monster stands near it
-//            (a heal pack only when hurt), never goes looking for a boss and fights one only
-//            when the boss is worse off than itself. At a level-up it takes what keeps it alive: the
-//            survival key (hp, def, iceshield, hpgen, icewall, healmount) with the lowest level,
-//            else a skill it already has, else the first offer.
+//            harder, a ruin with a trap too, enemy shots not at all), takes a pick-up only when
+//            no monster stands near it and no ruin's trap reaches it (a heal pack only when hurt),
+//            never goes looking for a boss and fights one only when the boss is worse off than
+//            itself. At a level-up it takes what keeps it alive: the survival key (hp, def,
+//            iceshield, hpgen, icewall, healmount) with the lowest level, else a skill it already
+//            has, else the first offer.
 //   good     a good player. Every frame it tries `headings` directions and takes the one whose
 //            predicted spots, a short and a longer look ahead, are least crowded by the monsters
-//            (each chasing the spot at its own speed, weighted by its attack), the enemy shots, the
-//            traps of the ruins, the swamps and the bosses it avoids, which keeps the crowd at the
-//            edge of the snowball's reach instead of on the snowman (kiting). A pick-up pulls it
-//            when the crowd near the pick-up is thin (a heal pack only when hurt). It looks for
-//            the bosses of the map and fights a pair when their threat is low enough (below).
-//            At a level-up it takes the offer of the highest estimated gain (below).
+//            (each chasing the spot at its own speed, weighted by its attack), the enemy shots (a
+//            straight one where its flight takes it), the traps of the ruins, the swamps and the
+//            bosses it avoids, which keeps the crowd at the edge of the snowball's reach instead
+//            of on the snowman (kiting). A pick-up pulls it when the crowd near the pick-up is
+//            thin and no ruin's trap reaches it (a heal pack only when hurt). It looks for the
+//            bosses of the map and fights a pair when their threat is low enough (below). At a
+//            level-up it takes the offer of the highest estimated gain (below).
 //
 // Boss threat: the time the snowman needs to kill the living bosses near it (their hit points over
 // its damage a second against their defence, which each hit loses) against the time they need to
-// kill it (its hit points over their skill and body damage a second, through its defence). A boss
+// kill it (its hit points over half their skill damage a second through its defence: a moving
+// snowman dodges the rest, and the ring keeps their bodies off). A boss
 // is fought while the first is below `bossCourage` times the second, or while the boss has a
 // smaller share of its hit points left than the snowman; it is then circled at `bossRing`, where the
 // snowman aims at bosses first and the boss's body does not reach, and followed at `chaseRing`
@@ -70,7 +72,7 @@ public:
     float itemSafety = 3.0f;
     // Heal packs are fetched below this share of the snowman's hit points.
     float healBelow = 0.8f;
-    float bossCourage = 1.0f;
+    float bossCourage = 1.5f;
     float bossReach = 20.0f;
     float bossRing = 4.0f;
     float orbitPull = 0.5f;
