@@ -53,7 +53,13 @@ void ApiServer::addGameRoutes() {
     });
 
     // ---- Leaderboards
+    // A score without the replay of its run: what builds before verified scores sent. They are told
+    // to update; a server for tests and local tools may still take such scores (unchecked_scores).
     route("POST", R"(/v1/leaderboards/([^/]+)/scores)", Caller::Player, [this](ApiCall& call) {
+        if (!settings_.uncheckedScores)
+            throw ApiError(426, "update_required",
+                           "scores are recorded with the replay of their run (POST .../replays); update the "
+                           "game");
         std::string board = boardCode(call);
         std::int64_t score = call.integer("score", 0, limits::kScoreMax);
         const auto& o = call.object();

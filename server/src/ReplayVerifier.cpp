@@ -80,8 +80,9 @@ ReplayVerdict verifyReplay(std::string_view bytes, std::int64_t claimedScore) {
     const pellora::SimSummary summary = sim.replay(*replay, outcome);
     v.cpuSeconds = threadCpuSeconds() - cpu0;
     v.playSeconds = static_cast<double>(outcome.survivalSeconds);
-    // The leaderboard's score of a record: 1000 per whole second survived, plus the bosses slain.
-    v.score = 1000 * static_cast<std::int64_t>(std::floor(outcome.survivalSeconds)) + outcome.bossKills;
+    // The leaderboard's score of a record: 1000 per second survived, plus the bosses slain. The
+    // seconds are the record's, as the game keeps it: to the nearest, halves to even.
+    v.score = 1000 * static_cast<std::int64_t>(std::nearbyint(outcome.survivalSeconds)) + outcome.bossKills;
     if (summary.cause == "no run" || !(outcome == replay->outcome)) return refused(v, ReplayError::mismatch);
     if (v.score != claimedScore) {
         v.code = "replay_score";

@@ -2,8 +2,8 @@
 //
 // The server links the game's run code and plays a submitted replay headless (no window, no sound)
 // from its seed, profile and per-step input, with the tables the server was built with; the score
-// is recorded only when the replay ends where it claims and its result is the score (1000 per whole
-// second survived plus the bosses slain, as the game scores a record). The
+// is recorded only when the replay ends where it claims and its result is the score (1000 per
+// second survived, rounded as the game keeps its records, plus the bosses slain). The
 // run code keeps process-wide state (the engine, its clock and random generator, the tables), so
 // replays run one at a time: the routes put them on a lane of one thread of their own, never on
 // the request workers. A bot run replays at well over a thousand times real time, so a 20-minute

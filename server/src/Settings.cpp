@@ -44,6 +44,7 @@ std::optional<std::string> readFile(const std::string& path, Settings& out) {
         if (j.contains("writes_burst")) out.writesBurst = j["writes_burst"].get<int>();
         if (j.contains("store_key")) out.storeKey = j["store_key"].get<std::string>();
         if (j.contains("sandbox_store")) out.sandboxStore = j["sandbox_store"].get<bool>();
+        if (j.contains("unchecked_scores")) out.uncheckedScores = j["unchecked_scores"].get<bool>();
         if (j.contains("ad_gem_cooldown_sec"))
             out.adGemCooldownSec = j["ad_gem_cooldown_sec"].get<std::int64_t>();
         if (j.contains("ad_reward_ttl_sec")) out.adRewardTtlSec = j["ad_reward_ttl_sec"].get<std::int64_t>();

@@ -49,6 +49,11 @@ struct Settings {
     // without payment (local play and tests) and must stay off where real money is taken.
     std::string storeKey;
     bool sandboxStore = false;
+    // The unchecked POST /v1/leaderboards/<code>/scores of earlier builds: off, it answers 426
+    // update_required (scores come with the replay of their run, to /replays). On, it records any
+    // score as sent: for tests and local tools that fill a board with made-up scores, never where
+    // players play.
+    bool uncheckedScores = false;
     std::int64_t adGemCooldownSec = 30 * 60; // between two ad rewards of one account
     std::int64_t adRewardTtlSec = 10 * 60;   // an issued ad reward must be claimed within this
 

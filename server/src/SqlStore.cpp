@@ -145,11 +145,26 @@ bool SqlStore::accountExists(const std::string& uid) {
 // ---- Identity and access ------------------------------------------------------------------------
 
 void SqlStore::setIdentity(const std::string& uid, const std::string& nickname, const std::string& language) {
-    transact(true, [&](Tx& tx) {
+    // A board entry shows its account's nickname of now: a score cannot be sent again to carry a new
+    // name, since a verified score is exactly what its run made.
+    const std::vector<std::string> renamed = transact(true, [&](Tx& tx) {
         tx.conn.run("UPDATE accounts SET nickname = ?, language = ? WHERE uid = ?",
                     {nickname, language, uid});
-        return 0;
+        std::vector<std::string> boards;
+        if (tx.conn
+                .run("UPDATE scores SET nickname = ? WHERE uid = ? AND nickname <> ?",
+                     {nickname, uid, nickname})
+                .changed == 0)
+            return boards;
+        auto r = tx.conn.run("SELECT board FROM scores WHERE uid = ?", {uid});
+        for (std::size_t i = 0; i < r.rows.size(); ++i) {
+            boards.push_back(r.text(i, 0));
+            notifyChange(tx, "e " + boards.back() + " " + uid);
+        }
+        return boards;
     });
+    for (const std::string& board : renamed)
+        refreshScore(board, uid);
 }
 
 Identity SqlStore::identity(const std::string& uid) {
@@ -239,7 +254,7 @@ ScoreOutcome SqlStore::submitScore(const std::string& board, const std::string& 
     });
     if (best && *best >= score) return ScoreOutcome{false, *best};
     auto out = transact(true, [&](Tx& tx) {
-        // The nickname is the account's at the moment of submission and stays with this score.
+        // The entry takes the account's nickname (setIdentity renames the entries of a new one).
         auto w = tx.conn.run(
             "INSERT INTO scores (board, uid, score, nickname, data, submitted_us) "
             "SELECT ?, uid, CAST(? AS BIGINT), nickname, ?, CAST(? AS BIGINT) FROM accounts WHERE uid = ? "

@@ -73,7 +73,8 @@ protected:
                                                                  {"writes_per_sec", 2},
                                                                  {"writes_burst", 40},
                                                                  {"head_timeout_sec", 2},
-                                                                 {"access_log", dir_ + "/access.log"}};
+                                                                 {"access_log", dir_ + "/access.log"},
+                                                                 {"unchecked_scores", true}};
         server_ = std::make_unique<ServerProcess>(
             dir_ + "/hostile.db", std::vector<std::string>{"--settings", dir_ + "/settings.json"});
         ASSERT_GT(server_->port(), 0);

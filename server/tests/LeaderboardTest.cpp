@@ -58,10 +58,9 @@ TEST_P(LeaderboardTest, NoEntryReadsAsRankingMinusOne) {
     EXPECT_TRUE(get(kAllTime, p.token).body["list"].empty());
 }
 
-TEST_P(LeaderboardTest, KeepsTheBestSubmissionWithItsNicknameAndData) {
+TEST_P(LeaderboardTest, KeepsTheBestSubmissionWithItsDataUnderTheAccountsNickname) {
     Player p = player("device-aaaa-0001", "first-name");
     ASSERT_EQ(record(kAllTime, p, scoreOf(200, 1), rankData("1.0.0", 1)).status, 200);
-    ASSERT_EQ(call("PUT", "/v1/identity", {{"nickname", "second-name"}}, p.token).status, 200);
     Reply lower = record(kAllTime, p, scoreOf(150, 9), rankData("1.1.0", 2));
     EXPECT_FALSE(lower.body["recorded"]);
     EXPECT_EQ(lower.body["score"], scoreOf(200, 1));
@@ -69,7 +68,14 @@ TEST_P(LeaderboardTest, KeepsTheBestSubmissionWithItsNicknameAndData) {
     EXPECT_EQ(me["nickname"], "first-name");
     EXPECT_EQ(me["data"], rankData("1.0.0", 1));
 
-    // The nickname change resubmits one second longer: the new name comes with the new best.
+    // A new nickname renames the entry at once: a verified score cannot be sent again to carry it.
+    ASSERT_EQ(call("PUT", "/v1/identity", {{"nickname", "second-name"}}, p.token).status, 200);
+    me = get(kAllTime + "/me", p.token).body;
+    EXPECT_EQ(me["nickname"], "second-name");
+    EXPECT_EQ(me["score"], scoreOf(200, 1));
+    EXPECT_EQ(me["data"], rankData("1.0.0", 1));
+    EXPECT_EQ(get(kAllTime, p.token).body["list"][0]["nickname"], "second-name");
+
     Reply higher = record(kAllTime, p, scoreOf(201, 1), rankData("1.1.0", 2));
     EXPECT_TRUE(higher.body["recorded"]);
     me = get(kAllTime + "/me", p.token).body;

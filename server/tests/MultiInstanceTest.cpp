@@ -27,9 +27,10 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir_ = pattern;
         std::ofstream(dir_ + "/settings.json")
-            << nlohmann::json{{"kdf_iterations", 1000}, {"admin_key", kAdminKey}, {"store_key", kStoreKey},
-                              {"sandbox_store", true},  {"signin_per_sec", 0},    {"writes_per_sec", 0},
-                              {"pool_size", 8}};
+            << nlohmann::json{{"kdf_iterations", 1000},   {"admin_key", kAdminKey},
+                              {"store_key", kStoreKey},   {"sandbox_store", true},
+                              {"unchecked_scores", true}, {"signin_per_sec", 0},
+                              {"writes_per_sec", 0},      {"pool_size", 8}};
         std::string db = PgCluster::instance().freshDatabase();
         for (int i = 0; i < 2; ++i) {
             servers_.push_back(std::make_unique<ServerProcess>(

@@ -38,7 +38,7 @@ const pellora::RunReplay& recorded() {
 }
 
 std::int64_t scoreOf(const pellora::RunReplay& r) {
-    return 1000 * static_cast<std::int64_t>(std::floor(r.outcome.survivalSeconds)) + r.outcome.bossKills;
+    return 1000 * static_cast<std::int64_t>(std::nearbyint(r.outcome.survivalSeconds)) + r.outcome.bossKills;
 }
 
 class ReplayVerifyTest : public ServerTest {
@@ -129,6 +129,24 @@ TEST_P(ReplayVerifyTest, AClientOfAnotherBuildIsToldToUpdate) {
 }
 
 PELLORA_BOTH_STORAGES(ReplayVerifyTest);
+
+// A server where players play: the unchecked score route of earlier builds tells them to update.
+class UncheckedScoreRoute : public ReplayVerifyTest {
+protected:
+    void configure(Settings& s) override { s.uncheckedScores = false; }
+};
+
+TEST_P(UncheckedScoreRoute, AScoreWithoutItsReplayIsToldToUpdateAndRecordsNothing) {
+    const Player p = player("device-replay-0004", "눈사람");
+    Reply w = call("POST", kBoard + "/scores", {{"score", 125003}, {"data", {{"_skin", 0}}}}, p.token);
+    EXPECT_EQ(w.status, 426) << w.body.dump();
+    EXPECT_EQ(w.code(), "update_required");
+    EXPECT_EQ(get(kBoard + "/me", p.token).body["ranking"], -1);
+    Reply verified = submit(p, scoreOf(recorded()), recorded().encode());
+    EXPECT_EQ(verified.status, 200) << verified.body.dump();
+}
+
+PELLORA_BOTH_STORAGES(UncheckedScoreRoute);
 
 TEST(ReplayBudget, AnAccountThatSpentItsCpuWaitsForTheRefillAndOthersDoNot) {
     ReplayBudget budget(2.0, 0.5); // two CPU seconds, half a second back each second

@@ -80,7 +80,8 @@ void ServerTest::SetUp() {
     settings_.adminKey = kAdminKey;
     settings_.storeKey = kStoreKey;
     settings_.sandboxStore = true;
-    settings_.kdfIterations = 1000; // the slow hash is a setting; tests need not pay for it
+    settings_.uncheckedScores = true; // the board tests fill their boards with made-up scores
+    settings_.kdfIterations = 1000;   // the slow hash is a setting; tests need not pay for it
     settings_.threads = 32;
     settings_.poolSize = 8;
     settings_.signinPerSec = 0;

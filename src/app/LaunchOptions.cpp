@@ -27,6 +27,9 @@ const char* LaunchOptions::usage() {
            "  --save-dir DIR       folder of the device save and the log\n"
            "  --replay FILE        watch the run a replay file holds\n"
            "  --replay-speed N     watch it N times as fast (1 to 16, default 1)\n"
+           "  --bot N              play N whole runs from the logo to the result and back,\n"
+           "                       the bot's thumb on the screens (headless; with\n"
+           "                       --screenshot, the last result screen is written)\n"
            "  --version            print the version\n"
            "  --help               print this text\n";
 }
@@ -92,6 +95,12 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
                 error = "--replay-speed needs a whole number from 1 to 16, not '" + v + "'";
                 return std::nullopt;
             }
+        } else if (a == "--bot") {
+            if (!value(v)) return std::nullopt;
+            if (!number(v, o.botRuns) || o.botRuns < 1 || o.botRuns > 100000) {
+                error = "--bot needs a number of runs from 1 to 100000, not '" + v + "'";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;
@@ -99,6 +108,14 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
     }
     if (!o.screenshot.empty() && !o.headless) {
         error = "--screenshot needs --headless";
+        return std::nullopt;
+    }
+    if (o.botRuns > 0 && !o.headless) {
+        error = "--bot needs --headless";
+        return std::nullopt;
+    }
+    if (o.botRuns > 0 && (o.frames > 0 || !o.replay.empty())) {
+        error = "--bot plays whole runs: it takes neither --frames nor --replay";
         return std::nullopt;
     }
     return o;

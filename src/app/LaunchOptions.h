@@ -2,7 +2,7 @@
 //
 //   pellora [--headless] [--frames N] [--screenshot out.png] [--seed N] [--fixed-dt S]
 //           [--width W] [--height H] [--data DIR] [--settings FILE] [--save-dir DIR]
-//           [--replay FILE] [--replay-speed N] [--help] [--version]
+//           [--replay FILE] [--replay-speed N] [--bot N] [--help] [--version]
 //
 // Parsing never exits the process: it answers the options, or an error text naming the problem.
 #pragma once
@@ -28,6 +28,7 @@ struct LaunchOptions {
     std::string saveDir;
     std::string replay;  // a replay file to watch instead of playing
     int replaySpeed = 1; // replayed steps per display step, 1..16
+    int botRuns = 0;     // whole runs a bot plays through the screens (headless), 0 for none
     bool help = false;
     bool version = false;
 

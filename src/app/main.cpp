@@ -1,11 +1,13 @@
 // The game's entry point: reads the command line and the settings, checks the data folder, opens
 // the device store and the window (or the headless backend), and runs the frame loop from the
 // base scene.
+#include "app/HeadlessBotPlay.h"
 #include "app/LaunchOptions.h"
 #include "app/ReplayWatch.h"
 #include "app/SaveFolderLock.h"
 #include "app/SceneList.h"
 #include "app/SoundOutput.h"
+#include "assembly/RunRecorder.h"
 #include "foundation/BaseManager.h"
 #include "platform/Application.h"
 #include "platform/Backend.h"
@@ -93,7 +95,11 @@ int main(int argc, char** argv) {
     BaseManager::setStore(std::move(store));
 
     std::unique_ptr<Backend> backend;
-    if (options->headless) {
+    const bool bot = options->botRuns > 0;
+    if (bot) {
+        const bool drawing = !options->screenshot.empty();
+        backend = HeadlessBotPlay::makeBackend(drawing ? options->width : 0, drawing ? options->height : 0);
+    } else if (options->headless) {
         bool drawing = !options->screenshot.empty();
         backend = makeHeadlessBackend(drawing ? options->width : 0, drawing ? options->height : 0);
     } else {
@@ -113,10 +119,15 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : fail(error.empty() ? "the replay's run did not start" : error, code);
     }
 
+    // Every run played is kept as a replay beside the store, the newest few (RunRecorder).
+    RunRecorder::keepIn((fs::path(saveDir) / "replays").string());
+
     // A window steps the game at a fixed 60 steps a second whatever the display's rate; headless
-    // runs step once a frame, on the real clock unless --fixed-dt is given.
+    // runs step once a frame, on the real clock unless --fixed-dt is given; a bot's runs step at
+    // the fixed 60 steps a second of the game's logic, as fast as the machine goes.
     EngineOptions engineOptions;
-    engineOptions.fixedStep = options->fixedDt > 0 ? options->fixedDt : (options->headless ? 0 : 1.0 / 60);
+    engineOptions.fixedStep =
+        options->fixedDt > 0 ? options->fixedDt : (options->headless && !bot ? 0 : 1.0 / 60);
     engineOptions.seed =
         options->seedGiven ? options->seed : static_cast<std::uint64_t>(backend->clock() * 1e6);
     Engine engine(std::move(backend), engineOptions);
@@ -124,18 +135,20 @@ int main(int argc, char** argv) {
     registerGameScenes(engine.scenes());
     engine.scenes().LoadScene(0);
 
+    int code = 0;
     long frames = options->frames > 0 ? options->frames : (options->headless ? 300 : -1);
-    if (options->headless)
+    if (bot)
+        code = HeadlessBotPlay(engine, options->botRuns, options->screenshot).play();
+    else if (options->headless)
         engine.run(frames);
     else
         engine.runAtFixedRate(frames);
 
     // A headless run is a check of the game's files: a damaged table, recipe, picture or rig fails it.
-    int code = 0;
     if (options->headless)
         for (const std::string& fault : ReadFaults::all())
             code = fail(fault);
-    if (!options->screenshot.empty()) {
+    if (!options->screenshot.empty() && !bot) {
         Renderer* renderer = engine.renderer();
         if (!renderer || !renderer->saveScreenshot(options->screenshot))
             code = fail("cannot write the screenshot " + options->screenshot);

@@ -4,22 +4,31 @@
 // is world weather above the field.
 #include "assembly/GameSceneTemplate.h"
 
+#include "assembly/RunRecorder.h"
+
 #include "enemies/EnemyProjManager.h"
 #include "enemies/enemyManager.h"
 #include "enemies/enemyTemplates.h"
 #include "foundation/BaseManager.h"
 #include "foundation/UiParts.h"
 #include "platform/Camera.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/anim/AnimatorSystem.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/particles/Snowfall.h"
 #include "platform/physics/CircleCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/Tags.h"
 #include "platform/skeleton/SkeletonAnimation.h"
+#include "platform/skeleton/SkeletonSystem.h"
+#include "platform/tween/TweenSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -265,7 +274,7 @@ void buildHud(GameScene& gs, GameObject& ui) {
     // Thumb-sized: a 160-pixel target under the clock.
     Image* pause = uiImage(&ui, "pause", "sprite/hud/pause", {1320, 520}, {160, 160});
     pause->gameObject().AddComponent<Button>()->onClick.AddListener([&gs] {
-        if (gs.StagePlay() && !gs.Pause()) gs.openPause();
+        if (gs.StagePlay() && !gs.Pause()) gs.runInput().request(ReplayInput::decision(RunDecision::pause));
     });
 }
 
@@ -280,6 +289,16 @@ void buildRunPopups(GameScene& gs) {
 } // namespace
 
 void buildGameScene(Scene&) {
+    auto* recorder = GameObject::Create("runRecorder")->AddComponent<RunRecorder>();
+    recorder->begin();
+    // Every frame system a run steps exists from its start, so none joins the frame order midway.
+    runningSystem<EventSystem>();
+    runningSystem<TweenSystem>();
+    runningSystem<AnimatorSystem>();
+    runningSystem<SkeletonSystem>();
+    runningSystem<ParticleSystem>();
+    runningSystem<PhysicsWorld>();
+
     registerRunTemplates();
     registerPlayerTemplates();
     registerPlayerShotTemplates();
@@ -325,6 +344,7 @@ void buildGameScene(Scene&) {
     gs->upgrade = buildUpgradePage(*up);
 
     buildRunPopups(*gs);
+    recorder->follow(*gs);
 }
 
 } // namespace pellora

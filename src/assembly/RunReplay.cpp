@@ -3,20 +3,15 @@
 
 #include "platform/Application.h"
 #include "platform/GameObject.h"
-#include "platform/ui/FloatingJoystick.h"
 #include "player/PlayerCtrl.h"
 #include "run/GameScene.h"
-#include "run/stickThumb.h"
-#include "run/upgradePopup.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <numbers>
 
 namespace pellora {
 
@@ -302,57 +297,6 @@ std::optional<RunReplay> RunReplay::load(const std::string& path, ReplayError& e
     }
     return decode(bytes, error);
 }
-
-// ---- Step input ---------------------------------------------------------------------------------
-
-namespace ReplayInput {
-
-namespace {
-constexpr std::uint16_t pickFlag = 0x1000;
-constexpr int lengths = 15;
-constexpr int directions = 256;
-} // namespace
-
-std::uint16_t stick(Vector2 direction) {
-    const float length = std::min(1.0f, direction.magnitude());
-    const int m = static_cast<int>(std::lround(length * lengths));
-    if (m <= 0) return 0;
-    const double turn = std::atan2(static_cast<double>(direction.y), static_cast<double>(direction.x)) /
-                        (2 * std::numbers::pi);
-    const int a = static_cast<int>(std::lround(turn * directions)) & (directions - 1);
-    return static_cast<std::uint16_t>((m << 8) | a);
-}
-
-std::uint16_t pick(std::size_t index) {
-    return static_cast<std::uint16_t>(pickFlag | std::min<std::size_t>(index, 255));
-}
-
-bool isPick(std::uint16_t word) {
-    return (word & 0xf000) == pickFlag;
-}
-
-std::size_t pickIndex(std::uint16_t word) {
-    return word & 0xff;
-}
-
-Vector2 direction(std::uint16_t word) {
-    if (word & 0xf000) return {};
-    const int m = (word >> 8) & 0xf;
-    const double angle = (word & 0xff) * (2 * std::numbers::pi / directions);
-    const double length = static_cast<double>(m) / lengths;
-    return {static_cast<float>(std::cos(angle) * length), static_cast<float>(std::sin(angle) * length)};
-}
-
-void apply(GameScene& gs, std::uint16_t word) {
-    if (isPick(word)) {
-        upgradePopup* panel = gs.upgrade;
-        if (panel && panel->gameObject().activeSelf()) panel->choose(pickIndex(word));
-        return;
-    }
-    if (FloatingJoystick* stick = gs.stick) stickThumb(*stick).setDirection(direction(word));
-}
-
-} // namespace ReplayInput
 
 std::string replayBuildId() {
     return std::string("pellora ") + Application::version();

@@ -3,8 +3,9 @@
 // A run is a function of the engine's seed, the profile it starts with, the data tables and the
 // input of each fixed step, so a replay stores exactly those (with the build that ran it, since
 // another build may step differently) and the outcome the run reached, which a replay must meet
-// again. The input of a step is one 16-bit word: the stick quantised to 256 directions and 15
-// lengths, or a decision taken in that step (a level-up offer). Steps repeat the word before them
+// again. The input of a step is one 16-bit word (run/RunInput.h): the stick quantised to 256
+// directions and 15 lengths, or a decision taken in that step (a level-up offer, pause and resume,
+// the revival's answers, the time stopped behind an advertisement). Steps repeat the word before them
 // for long stretches (a held thumb, a panel left open), so the words are stored run-length coded,
 // and the coded runs are deflated (zlib) besides: a bot steering every step still fits a
 // 20-minute run in a few tens of kilobytes.
@@ -21,7 +22,7 @@
 // fails with a stable code (ReplayError) and changes nothing.
 #pragma once
 
-#include "platform/Math.h"
+#include "run/RunInput.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -65,7 +66,7 @@ struct RunOutcome {
 };
 
 struct RunReplay {
-    static constexpr std::uint16_t formatVersion = 1;
+    static constexpr std::uint16_t formatVersion = 2;
     // Bounds no honest run reaches: four hours of steps, a profile of 64 KiB, 1 MiB of packed runs.
     static constexpr std::uint32_t maxSteps = 4 * 3600 * 60;
     static constexpr std::uint32_t maxProfileBytes = 64 * 1024;
@@ -90,23 +91,6 @@ struct RunReplay {
     static std::optional<RunReplay> load(const std::string& path, ReplayError& error,
                                          std::size_t maxBytes = 2 * 1024 * 1024);
 };
-
-// ---- Step input ---------------------------------------------------------------------------------
-namespace ReplayInput {
-
-// The word of a stick direction (length 0..1; longer ones count as 1).
-std::uint16_t stick(Vector2 direction);
-// The word of taking level-up offer `index` (0..255).
-std::uint16_t pick(std::size_t index);
-// The direction a stick word stands for; zero for a decision.
-Vector2 direction(std::uint16_t word);
-bool isPick(std::uint16_t word);
-std::size_t pickIndex(std::uint16_t word);
-
-// Plays one step's word into the run: sets the stick, or takes the open panel's offer.
-void apply(GameScene& gs, std::uint16_t word);
-
-} // namespace ReplayInput
 
 // The build id replays are stamped with: the game's version.
 std::string replayBuildId();

@@ -2,6 +2,7 @@
 #include "assembly/runSimulator.h"
 
 #include "assembly/GameSceneTemplate.h"
+#include "assembly/RunRecorder.h"
 #include "assembly/RunReplay.h"
 #include "assembly/runBot.h"
 #include "foundation/BaseManager.h"
@@ -106,35 +107,27 @@ bool SimSummary::sameRun(const SimSummary& o) const {
 }
 
 SimSummary runSimulator::run(std::uint64_t seed) {
-    return play(
-        seed, nullptr, static_cast<std::uint64_t>(maxSeconds / frameStep),
-        [this](GameScene& gs, std::uint64_t) {
-            bot.drive(gs, choices);
-            return true;
-        },
-        nullptr, nullptr);
+    RunReplay unused;
+    return record(seed, unused);
 }
 
 SimSummary runSimulator::record(std::uint64_t seed, RunReplay& replay) {
-    replay = RunReplay{};
-    replay.buildId = replayBuildId();
-    replay.seed = seed;
-    replay.firstSkill = firstSkill ? static_cast<std::uint8_t>(toInt(*firstSkill)) : RunReplay::noSkill;
-    const std::string folder =
-        (dataDir.empty() ? std::string(PELLORA_DEFAULT_DATA_DIR) : dataDir) + "/tables";
-    replay.tableDigest = tableDigest(folder);
-    auto drive = [this, &replay](GameScene& gs, std::uint64_t) {
+    auto drive = [this](GameScene& gs) -> std::optional<std::uint16_t> {
         upgradePopup* panel = gs.upgrade;
-        const std::uint16_t word = panel && panel->gameObject().activeSelf()
-                                       ? ReplayInput::pick(bot.pick(gs, *panel))
-                                       : ReplayInput::stick(bot.steer(gs));
-        replay.steps.push_back(word);
-        ReplayInput::apply(gs, word);
-        return true;
+        if (!panel || !panel->gameObject().activeSelf()) return ReplayInput::stick(bot.steer(gs));
+        const std::size_t i = bot.pick(gs, *panel);
+        if (choices && i < panel->Offered().size()) {
+            for (SkillKeyList k : panel->Offered())
+                choices->offered[k] += 1;
+            choices->taken[panel->Offered()[i]] += 1;
+        }
+        return ReplayInput::pick(i);
     };
     const auto limit =
         std::min<std::uint64_t>(static_cast<std::uint64_t>(maxSeconds / frameStep), RunReplay::maxSteps);
-    return play(seed, nullptr, limit, drive, &replay.outcome, &replay.profile);
+    SimSummary s = play(seed, nullptr, limit, drive, replay);
+    replay.firstSkill = firstSkill ? static_cast<std::uint8_t>(toInt(*firstSkill)) : RunReplay::noSkill;
+    return s;
 }
 
 SimSummary runSimulator::replay(const RunReplay& replay, RunOutcome& outcome) {
@@ -142,18 +135,20 @@ SimSummary runSimulator::replay(const RunReplay& replay, RunOutcome& outcome) {
     firstSkill.reset();
     if (replay.firstSkill < toInt(SkillKeyList::max))
         firstSkill = static_cast<SkillKeyList>(replay.firstSkill);
-    auto drive = [&replay](GameScene& gs, std::uint64_t step) {
-        if (step >= replay.steps.size()) return false;
-        ReplayInput::apply(gs, replay.steps[step]);
-        return true;
+    std::size_t next = 0;
+    auto drive = [&replay, &next](GameScene&) -> std::optional<std::uint16_t> {
+        if (next >= replay.steps.size()) return std::nullopt;
+        return replay.steps[next++];
     };
-    SimSummary s = play(replay.seed, &replay.profile, replay.steps.size(), drive, &outcome, nullptr);
+    RunReplay replayed;
+    SimSummary s = play(replay.seed, &replay.profile, replay.steps.size(), drive, replayed);
+    outcome = replayed.outcome;
     firstSkill = ownSkill;
     return s;
 }
 
 SimSummary runSimulator::play(std::uint64_t seed, const std::string* profile, std::uint64_t limit,
-                              const Driver& drive, RunOutcome* outcome, std::string* profileUsed) {
+                              const RunInput::Feed& drive, RunReplay& made) {
     using clock = std::chrono::steady_clock;
     SimSummary s;
     s.seed = seed;
@@ -183,8 +178,8 @@ SimSummary runSimulator::play(std::uint64_t seed, const std::string* profile, st
             BaseManager::userGameData->applySkin();
         }
         // A recorded run and its replays start from the profile's text, so they start alike.
-        if (profileUsed) *profileUsed = BaseManager::userGameData->getUserData();
-        if (const std::string* text = profile ? profile : profileUsed) {
+        const std::string own = BaseManager::userGameData->getUserData();
+        if (const std::string* text = profile ? profile : &own) {
             const auto entity = UserEntity::loadData(*text);
             if (!entity) {
                 Log::error("pellora-sim: the replay's profile is unreadable");
@@ -200,11 +195,16 @@ SimSummary runSimulator::play(std::uint64_t seed, const std::string* profile, st
                 s.skin = EnumHelper::EnumToString(static_cast<SkinKeyList>(worn));
         }
         engine.scenes().registerScene(gameSceneIndex, "GameScene", buildGameScene);
-        engine.scenes().LoadScene(gameSceneIndex);
+        // Loaded as the lobby loads it, within a step, so the run's clocks restart at the same point
+        // of a step as in the game; every step's word, the first included, comes from `drive`.
+        RunRecorder::nextRun(seed, drive);
+        engine.scenes().LoadSceneAsync(gameSceneIndex);
         engine.step();
         GameObject* holder = GameObject::Find("GameScene");
         GameScene* gs = holder ? holder->GetComponent<GameScene>() : nullptr;
-        if (!gs || !gs->StagePlay()) {
+        GameObject* recorderObject = GameObject::Find("runRecorder");
+        RunRecorder* recorder = recorderObject ? recorderObject->GetComponent<RunRecorder>() : nullptr;
+        if (!gs || !recorder || !gs->StagePlay()) {
             Log::error("pellora-sim: the run did not start");
             clearProcessState();
             return s;
@@ -215,16 +215,17 @@ SimSummary runSimulator::play(std::uint64_t seed, const std::string* profile, st
 
         std::vector<double> costs;
         costs.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, 1u << 20)));
-        while (!gs->GameOver() && s.frames < limit) {
-            if (!drive(*gs, s.frames)) break;
+        bool going = true;
+        while (going && !gs->GameOver() && gs->runInput().words().size() < limit) {
             const auto t0 = clock::now();
-            const bool going = engine.step();
+            going = engine.step();
             costs.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
-            ++s.frames;
             if (watch) watch(*gs);
-            if (!going || (afterStep && !afterStep())) break;
+            if (afterStep && !afterStep()) going = false;
         }
-
+        recorder->finish(*gs);
+        made = recorder->replay();
+        s.frames = made.steps.size();
         s.cause = gs->GameOver() ? "death" : "time limit";
         s.survivalSeconds = std::floor(gs->RecordTime() * 1000 + 0.5) / 1000;
         s.level = gs->Lvl();
@@ -233,7 +234,6 @@ SimSummary runSimulator::play(std::uint64_t seed, const std::string* profile, st
         s.coins = static_cast<int>(gs->CoinCount());
         s.gems = gs->GemCount();
         s.specials = specialsOf(gs->Player()->Tally());
-        if (outcome) *outcome = RunOutcome::of(*gs, static_cast<std::uint32_t>(s.frames));
         if (!costs.empty()) {
             s.worstFrameMs = *std::max_element(costs.begin(), costs.end());
             const auto mid = costs.begin() + static_cast<std::ptrdiff_t>(costs.size() / 2);

@@ -15,6 +15,7 @@
 
 #include "assembly/runBot.h"
 #include "foundation/Enums.h"
+#include "run/RunInput.h"
 
 #include <array>
 #include <cstdint>
@@ -76,7 +77,8 @@ public:
     std::optional<std::array<int, 8>> statusLevels;
     // The player of run() and record(): the good player unless set otherwise.
     runBot bot;
-    // When set, run() notes the bot's level-up offers and choices here (added to what it holds).
+    // When set, run() and record() note the bot's level-up offers and choices here (added to what it
+    // holds).
     BotChoices* choices = nullptr;
     // When set, called after each step with the run, for measuring it as it goes.
     std::function<void(GameScene&)> watch;
@@ -87,9 +89,10 @@ public:
     // The snowman cannot be hurt, so the run lasts to the time limit (for timing long runs).
     bool invincible = false;
 
+    // The bot's run of `seed`. The bot plays through the run's input as a player does: its stick is
+    // quantised to the replay's words and its picks are taken at the step's sampling point.
     SimSummary run(std::uint64_t seed);
-    // The bot's run of `seed` with its input quantised as a replay stores it (so its summary may
-    // differ from run(seed)'s), written into `replay`.
+    // The same run, its replay written into `replay`.
     SimSummary record(std::uint64_t seed, RunReplay& replay);
     // Plays `replay`'s input from its seed and profile; `outcome` gets what the run came to, to be
     // compared with the replay's own. The tables are this build's: a caller checks the replay's
@@ -97,11 +100,11 @@ public:
     SimSummary replay(const RunReplay& replay, RunOutcome& outcome);
 
 private:
-    // Plays one run: `drive` gives each step's input until it answers false, the run ends or the
-    // limit is reached; `profile`, when given, is the profile JSON the run starts with.
-    using Driver = std::function<bool(GameScene&, std::uint64_t step)>;
-    SimSummary play(std::uint64_t seed, const std::string* profile, std::uint64_t limit, const Driver& drive,
-                    RunOutcome* outcome, std::string* profileUsed);
+    // Plays one run: `drive` gives each step's word until the run ends or `limit` steps are taken;
+    // `profile`, when given, is the profile JSON the run starts with. `made` gets the replay of the
+    // run as played.
+    SimSummary play(std::uint64_t seed, const std::string* profile, std::uint64_t limit,
+                    const RunInput::Feed& drive, RunReplay& made);
 };
 
 } // namespace pellora

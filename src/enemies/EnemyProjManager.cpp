@@ -20,8 +20,8 @@ void EnemyProjManager::Init(IGameScene& g) {
 }
 
 EnSkillControl* EnemyProjManager::makeEnProj(EnShot type, float dmg) {
-    for (EnSkillControl* shot : enProjList) {
-        if (shot->IsUse() || shot->getType() != type) continue;
+    if (EnSkillControl* shot =
+            enProjList.firstFree([type](const EnSkillControl& s) { return s.getType() == type; })) {
         shot->recycleInit();
         shot->setDamage(dmg);
         return shot;
@@ -40,7 +40,7 @@ EnSkillControl* EnemyProjManager::makeEnProj(EnShot type, float dmg) {
         if (made) GameObject::Destroy(made);
         return nullptr;
     }
-    enProjList.push_back(shot);
+    enProjList.keep(shot);
     gs->Pausables().add(*shot);
     shot->Init(*gs);
     shot->setDamage(dmg);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "foundation/Enums.h"
+#include "foundation/Pool.h"
 #include "platform/Component.h"
 
 #include <vector>
@@ -20,11 +21,11 @@ public:
     void Init(IGameScene& gs);
     // A free or new shot of kind `type` carrying `dmg`; nullptr (logged) without a template.
     EnSkillControl* makeEnProj(EnShot type, float dmg);
-    const std::vector<EnSkillControl*>& EnProjList() const { return enProjList; }
+    const std::vector<EnSkillControl*>& EnProjList() const { return enProjList.items(); }
 
 private:
     IGameScene* gs = nullptr;
-    std::vector<EnSkillControl*> enProjList;
+    Pool<EnSkillControl> enProjList;
 };
 
 } // namespace pellora

@@ -128,8 +128,7 @@ void enemyManager::makeEnemySet(Mob kind) {
 }
 
 void enemyManager::makeEnemy(Mob kind, Vector3 position) {
-    for (MobControl* mob : mobList) {
-        if (mob->getType() != kind || mob->IsUse()) continue;
+    if (MobControl* mob = mobList.firstFree([kind](const MobControl& m) { return m.getType() == kind; })) {
         mob->transform().setPosition(position);
         mob->RepeatInit();
         return;
@@ -145,7 +144,7 @@ void enemyManager::makeEnemy(Mob kind, Vector3 position) {
         }
         return;
     }
-    mobList.push_back(mob);
+    mobList.keep(mob);
     mobTargets.push_back(mob);
     gs->Pausables().add(*mob);
     made->transform().setPosition(position);
@@ -175,8 +174,7 @@ float enemyManager::enemyDamaged(float dmg) {
 
 bossControl* enemyManager::makeBoss(Boss boss, poolingObject& bo, Transform& home) {
     const Vector3 at = home.position();
-    for (bossControl* b : bossList) {
-        if (b->getType() != boss || b->IsUse()) continue;
+    if (bossControl* b = bossList.firstFree([boss](const bossControl& c) { return c.getType() == boss; })) {
         b->setHome(bo, at);
         b->transform().setPosition(at);
         b->RepeatInit();
@@ -192,7 +190,7 @@ bossControl* enemyManager::makeBoss(Boss boss, poolingObject& bo, Transform& hom
         }
         return nullptr;
     }
-    bossList.push_back(b);
+    bossList.keep(b);
     bossTargets.push_back(b);
     gs->Pausables().add(*b);
     EnemyCtrl::DmgFunc dmg = [g = gs](const Transform& t, std::string text, dmgTxtType type, bool force) {

@@ -18,6 +18,7 @@
 #include "foundation/BuffEffect.h"
 #include "foundation/EnumArray.h"
 #include "foundation/Enums.h"
+#include "foundation/Pool.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -64,8 +65,8 @@ public:
     void manualRemoveDeBuff(const std::shared_ptr<BuffEffect>& bff);
     std::shared_ptr<BuffEffect> enemySlow(float term, float val, BuffEffect::buffTermType bf);
 
-    const std::vector<MobControl*>& EnemyList() const { return mobList; }
-    const std::vector<bossControl*>& BossList() const { return bossList; }
+    const std::vector<MobControl*>& EnemyList() const { return mobList.items(); }
+    const std::vector<bossControl*>& BossList() const { return bossList.items(); }
     // The same monsters and bosses, as the snowman's attacks see them.
     const std::vector<IEnemy*>& MonsterTargets() const { return mobTargets; }
     const std::vector<IEnemy*>& BossTargets() const { return bossTargets; }
@@ -95,8 +96,8 @@ private:
 
     EnumArray<Mob, mobData> mobDatas{};
     EnumArray<Mob, int> mobCount{};
-    std::vector<MobControl*> mobList;
-    std::vector<bossControl*> bossList;
+    Pool<MobControl> mobList;
+    Pool<bossControl> bossList;
     std::vector<IEnemy*> mobTargets;
     std::vector<IEnemy*> bossTargets;
     EnumArray<eBuff, float, static_cast<std::size_t>(eBuff::speed) + 1> buffStt{};

@@ -11,6 +11,7 @@
 #include "foundation/ServiceSlot.h"
 
 #include <functional>
+#include <string>
 
 namespace pellora {
 
@@ -24,21 +25,23 @@ public:
     virtual void SaveDataServer() = 0;
 };
 
-// The season and all-time leaderboards: the score of a new record.
+// The season and all-time leaderboards: the score of a new record, sent with the replay file of the
+// run that made it (the server records only scores whose run replays to them).
 class IRankingRecord {
 public:
     virtual ~IRankingRecord() = default;
-    virtual void setSeasonRankingRecord(int boss) = 0;
-    virtual void setAllRankingRecord(int boss) = 0;
+    virtual void setSeasonRankingRecord(int boss, const std::string& replay) = 0;
+    virtual void setAllRankingRecord(int boss, const std::string& replay) = 0;
 };
 
 // The rewarded advertisement.
 class IRewardAd {
 public:
     virtual ~IRewardAd() = default;
-    // Shows the loaded advertisement; `reward` runs on the main loop only if it was watched to the
-    // end. Nothing runs when no advertisement could be shown.
-    virtual void showRewardAd(std::function<void()> reward) = 0;
+    // Shows the loaded advertisement. `reward` runs on the main loop only if it was watched to the
+    // end; `noReward` runs instead when the request ends without paying: the ad closed before its
+    // end, or none could be shown (then at once). Either may be empty.
+    virtual void showRewardAd(std::function<void()> reward, std::function<void()> noReward) = 0;
 };
 
 } // namespace pellora

@@ -1,11 +1,11 @@
 // UiParts: the pieces every screen built in code is made of, in the game's one look: navy ink on
 // white rounded panels over a navy dim, thumb-sized pill buttons, the round Korean face.
 //
-// Two ways of placing. `box` and what is built on it (`image`, `text`, `button`, `slider`, `toggle`, `page`)
-// take the centre in reference pixels from the parent's top left corner, as the run's popups, the heads-up
-// display and the lobby's panels are drawn. `label`, `yellowButton` and `messageBox` place nothing:
-// the parent's layout group or the caller does. Every part answers the component a caller goes on
-// to set, and none of them keeps anything.
+// Two ways of placing. `box` and the parts built on it (image, text, button, slider, toggle, page)
+// take the centre in reference pixels from the parent's top left corner, as the run's popups, the
+// heads-up display and the lobby's panels are drawn. The dim, the label, the yellow buttons and the
+// message box place nothing: the parent's layout group or the caller does. Every part answers the
+// component a caller goes on to set, and none of them keeps anything.
 #pragma once
 
 #include "platform/Math.h"

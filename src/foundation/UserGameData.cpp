@@ -179,14 +179,6 @@ void UserGameData::whenRecordNewSeason(std::string_view rankCode) {
     entity_.record._nowSeasonRankKey = rankCode;
 }
 
-void UserGameData::newNickSetssRecord() {
-    if (entity_.record._seasonTimeRecord > 0) entity_.record._seasonTimeRecord += 1;
-}
-
-void UserGameData::newNickSetallRecord() {
-    if (entity_.record._allTimeRecord > 0) entity_.record._allTimeRecord += 1;
-}
-
 std::string UserGameData::getRankData(int skin) const {
     nlohmann::ordered_json j;
     j["_version"] = PELLORA_VERSION;

@@ -125,8 +125,6 @@ public:
     void setNewAllRecord(int t);
     // Clears the season record for a new ranking season; `rankCode` is the backend's current season code.
     void whenRecordNewSeason(std::string_view rankCode);
-    void newNickSetssRecord();
-    void newNickSetallRecord();
     // The extra data of a leaderboard entry: {"_version":"<app version>","_skin":skin}.
     std::string getRankData(int skin) const;
 

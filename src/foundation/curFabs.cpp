@@ -18,7 +18,7 @@ void curFabs::launch(currency c) {
 void curFabs::setCur(currency c, int pos, std::function<void()> act) {
     launch(c);
     posNum = pos;
-    Vector2 disc = Random::insideUnitCircle() * 200.f;
+    Vector2 disc = ShowRandom::insideUnitCircle() * 200.f;
     Vector3 scatter = transform().position() + Vector3{disc.x, disc.y, 0};
     if (pos == 3) scatter.y += 230; // down the screen
     if (pos == 2) scatter.x += 175;

@@ -121,14 +121,15 @@ Routine lobbyComp::pickUp() {
             windows->showMessage("광고를 불러올 수 없어요");
         co_return;
     }
-    ads->showRewardAd([this] {
+    const auto paid = [this] {
         UserGameData* u = BaseManager::userGameData.get();
         if (!u) return;
         u->AdRecord(u->AdRecord() + 1);
         if (u->DayQuestAd() == 0) u->DayQuestAd(1);
         u->IsSetRader(true);
         raderRefresh();
-    });
+    };
+    ads->showRewardAd(paid, {});
     elapsed_ = 0;
     if (BaseManager* base = BaseManager::instance(); base && base->PlayTimeMng)
         base->PlayTimeMng->resetRaderTime();

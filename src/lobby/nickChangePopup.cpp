@@ -11,14 +11,12 @@
 #include "online/AuthManager.h"
 #include "online/BackendManager.h"
 #include "platform/GameObject.h"
-#include "platform/Time.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 
 #include <fmt/format.h>
 
-#include <memory>
 #include <vector>
 
 namespace pellora {
@@ -117,20 +115,12 @@ Routine nickChangePopup::chkNickName(std::string nick) {
     if (cloud) cloud->SaveDataServer();
     BackendManager* backend = ServiceSlot<BackendManager>::get();
     AuthManager* auth = ServiceSlot<AuthManager>::get();
-    // Offline there is no board to write to: the change completes on the device.
-    if (backend && auth && cloud && cloud->networkCheck()) {
-        backend->setUid(auth->Uid());
-        co_await rewrite(true);
-        co_await rewrite(false);
-    }
+    // Offline there is no identity to write to: the change completes on the device.
+    if (backend && auth && cloud && cloud->networkCheck()) backend->setUid(auth->Uid());
     if (WindowManager* windows = ServiceSlot<WindowManager>::get())
         windows->showActMessage("새로운 닉네임\n[" + nick + "]\n변경 완료!", [] {});
     // Hiding the popup ends its routines, this one included: it closes in its next Update.
     changed_ = true;
-}
-
-void nickChangePopup::OnDestroy() {
-    *alive_ = false;
 }
 
 void nickChangePopup::Update() {
@@ -138,34 +128,6 @@ void nickChangePopup::Update() {
     changed_ = false;
     closable = true;
     close();
-}
-
-Routine nickChangePopup::rewrite(bool season) {
-    BackendManager* backend = ServiceSlot<BackendManager>::get();
-    if (!backend) co_return;
-    answer_.reset();
-    ++asked_;
-    backend->getRankingPersonal(season, [alive = alive_, this, asked = asked_](const nlohmann::json& r) {
-        // A late answer to an earlier question is not this question's answer.
-        if (*alive && asked == asked_) answer_ = r;
-    });
-    waitUntil_ = Time::realtimeSinceStartup() + answerWait;
-    co_await WaitUntil{[this] { return answer_.has_value() || Time::realtimeSinceStartup() > waitUntil_; }};
-    if (!answer_) co_return;
-    const nlohmann::json r = *answer_;
-    const int rank = r.contains("ranking") && r["ranking"].is_number_integer() ? r["ranking"].get<int>() : -1;
-    if (rank == -1) co_return;
-    const long long score =
-        r.contains("score") && r["score"].is_number_integer() ? r["score"].get<long long>() : 0;
-    UserGameData* p = BaseManager::userGameData.get();
-    if (!p) co_return;
-    if (season) {
-        p->newNickSetssRecord();
-        backend->setSeasonRankingRecord(static_cast<int>(score % 1000));
-    } else {
-        p->newNickSetallRecord();
-        backend->setAllRankingRecord(static_cast<int>(score % 1000));
-    }
 }
 
 GameObject* buildNickChangePopup(GameObject& parent) {

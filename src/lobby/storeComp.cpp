@@ -324,10 +324,13 @@ void storeComp::afterServerTime() {
     }
     auto* cloud = ServiceSlot<ICloudSave>::get();
     auto* ads = ServiceSlot<IRewardAd>::get();
-    if (!cloud || !cloud->networkCheck() || !ads) return;
+    if (!cloud || !cloud->networkCheck() || !ads) {
+        adUsable = true;
+        return;
+    }
     const int gems = productInt("ad_gem", "gem");
     std::weak_ptr<bool> alive = alive_;
-    ads->showRewardAd([this, alive, gems] {
+    const auto paid = [this, alive, gems] {
         if (alive.expired()) return;
         BackendManager::instance()->requestAdReward([this, alive, gems](std::optional<std::string> reward) {
             if (alive.expired()) return;
@@ -348,7 +351,12 @@ void storeComp::afterServerTime() {
             saveToCloud();
             adUsable = true;
         });
-    });
+    };
+    // An ad closed before its end, or none to show, pays nothing: the free gem may be tried again.
+    const auto unpaid = [this, alive] {
+        if (!alive.expired()) adUsable = true;
+    };
+    ads->showRewardAd(paid, unpaid);
 }
 
 Routine storeComp::timeCheckUpdate() {

@@ -36,20 +36,30 @@ void AdManager::load() {
 
 void AdManager::UserChoseToWatchAd() {
     if (!rewardedAd_ || !rewardedAd_->isLoaded()) return;
+    paid_ = false;
     rewardedAd_->show(
         [] {
             AdManager* self = AdManager::instance();
             if (!self) return;
+            self->paid_ = true;
             if (self->adReward) self->adReward();
             Log::info("리워드 획득");
         },
         [] {
-            if (AdManager* self = AdManager::instance()) self->load();
+            AdManager* self = AdManager::instance();
+            if (!self) return;
+            if (!self->paid_ && self->adNoReward) self->adNoReward();
+            self->load();
         });
 }
 
-void AdManager::showRewardAd(std::function<void()> reward) {
+void AdManager::showRewardAd(std::function<void()> reward, std::function<void()> noReward) {
+    if (!rewardedAd_ || !rewardedAd_->isLoaded()) {
+        if (noReward) noReward();
+        return;
+    }
     adReward = std::move(reward);
+    adNoReward = std::move(noReward);
     UserChoseToWatchAd();
 }
 

@@ -2,8 +2,10 @@
 //
 // One ad is always being prepared once adStart() has run (the start-up calls it only when
 // online): showing one uses it up, and its closing loads the next. A request made while no ad is
-// loaded does nothing — no message, no reward. The reward callback `adReward` is the one the last
-// requester set; it runs on the main loop when the viewer watched the ad to the end.
+// loaded (none prepared, or one on screen) shows nothing and pays nothing: its `noReward` answers
+// at once, and an ad on screen keeps its own requester's answers. The reward callback `adReward`
+// runs on the main loop when the viewer watched the ad to the end; `adNoReward` when the viewer
+// closed it before.
 #pragma once
 
 #include "foundation/OnlineServices.h"
@@ -25,10 +27,11 @@ public:
     void adStart();
     // Shows the loaded ad; does nothing when none is loaded.
     void UserChoseToWatchAd();
-    // IRewardAd: sets the reward, then shows the loaded ad.
-    void showRewardAd(std::function<void()> reward) override;
+    // IRewardAd: sets the two answers, then shows the loaded ad.
+    void showRewardAd(std::function<void()> reward, std::function<void()> noReward) override;
 
     std::function<void()> adReward;
+    std::function<void()> adNoReward;
     std::string rewardID;
 
     // The provider in use (the desktop test ad unless replaced).
@@ -39,6 +42,7 @@ private:
     void load();
     std::unique_ptr<RewardedAdProvider> rewardedAd_;
     bool started_ = false;
+    bool paid_ = false; // the ad on screen has paid its reward
 };
 
 } // namespace pellora

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "assembly/RunReplay.h"
 #include "foundation/BaseManager.h"
 #include "foundation/EnumHelper.h"
 #include "foundation/PlayTimeManager.h"
@@ -10,12 +11,30 @@
 #include "platform/Log.h"
 #include "platform/Settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 
 namespace pellora {
 
 namespace {
+
+// Standard base64 with padding, as /replays reads the replay file. The game links no library that
+// offers it (the server's crypto library is the server's), and the encoder is a dozen lines.
+std::string base64(const std::string& bytes) {
+    static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+        std::uint32_t v = 0;
+        for (std::size_t k = 0; k < 3; ++k)
+            v = (v << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        for (std::size_t k = 0; k < 4; ++k)
+            out += k <= n ? digits[(v >> (18 - 6 * k)) & 63] : '=';
+    }
+    return out;
+}
 
 // A decimal text field of a reply ("server_timestamp": "1735000000"), or nothing.
 std::optional<std::int64_t> decimalField(const nlohmann::json& body, const char* name) {
@@ -127,25 +146,29 @@ void BackendManager::getRankingTotal(bool isSeason, Reply cb) {
          });
 }
 
-void BackendManager::recordScore(const std::string& code, std::int64_t score, const std::string& data) {
-    nlohmann::json body{{"score", score}, {"data", nlohmann::json::parse(data, nullptr, false)}};
+void BackendManager::recordScore(const std::string& code, std::int64_t score, const std::string& data,
+                                 const std::string& replay) {
+    nlohmann::json body{{"score", score},
+                        {"build", replayBuildId()},
+                        {"replay", base64(replay)},
+                        {"data", nlohmann::json::parse(data, nullptr, false)}};
     if (body["data"].is_discarded()) body["data"] = nullptr;
-    send("POST", boardPath(code) + "/scores", body, "setRankingRecord : Fail", {},
+    send("POST", boardPath(code) + "/replays", body, "setRankingRecord : Fail", {},
          [](const ApiReply&) { Log::info("Success"); });
 }
 
-void BackendManager::setSeasonRankingRecord(int boss) {
+void BackendManager::setSeasonRankingRecord(int boss, const std::string& replay) {
     UserGameData* profile = BaseManager::userGameData.get();
     if (!profile) return;
     recordScore(rankCode_, rankScore(boss, profile->SeasonTimeRecord()),
-                profile->getRankData(profile->RecordSeasonSkin()));
+                profile->getRankData(profile->RecordSeasonSkin()), replay);
 }
 
-void BackendManager::setAllRankingRecord(int boss) {
+void BackendManager::setAllRankingRecord(int boss, const std::string& replay) {
     UserGameData* profile = BaseManager::userGameData.get();
     if (!profile) return;
     recordScore(staticRankCode_, rankScore(boss, profile->AllTimeRecord()),
-                profile->getRankData(profile->RecordAllSkin()));
+                profile->getRankData(profile->RecordAllSkin()), replay);
 }
 
 void BackendManager::getRankingPersonal(bool isSeason, Reply cb) {

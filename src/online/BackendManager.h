@@ -54,8 +54,10 @@ public:
     void getPostCount(std::function<void(bool)> cb);
 
     void getRankingTotal(bool isSeason, Reply cb);
-    void setSeasonRankingRecord(int boss) override;
-    void setAllRankingRecord(int boss) override;
+    // The score goes with the replay file of its run to the board's /replays, which records it only
+    // once the server has replayed the run to that score.
+    void setSeasonRankingRecord(int boss, const std::string& replay) override;
+    void setAllRankingRecord(int boss, const std::string& replay) override;
     void getRankingPersonal(bool isSeason, Reply cb);
     void getPreSeasonRankingPersonal(Reply cb);
 
@@ -81,7 +83,8 @@ private:
     void send(const std::string& method, const std::string& path, const nlohmann::json& body,
               std::string failLine, std::vector<std::string> fields, std::function<void(const ApiReply&)> ok,
               std::function<void()> failed = {});
-    void recordScore(const std::string& code, std::int64_t score, const std::string& data);
+    void recordScore(const std::string& code, std::int64_t score, const std::string& data,
+                     const std::string& replay);
 
     std::string uid_;
     std::string rankCode_;

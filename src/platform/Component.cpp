@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "GameObject.h"
 #include "Log.h"
+#include "SceneChanges.h"
 
 namespace pellora {
 
@@ -22,6 +23,7 @@ Behaviour::~Behaviour() {
 void Behaviour::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    SceneChanges::note();
     refreshRuns();
     if (!gameObject().activeInHierarchy()) return;
     if (on && !enabledCalled_) {
@@ -40,6 +42,7 @@ void Behaviour::deliverEnable() {
 
 void Behaviour::refreshRuns() {
     runs_ = started_ && enabled_ && gameObject().activeInHierarchy();
+    if (Engine* engine = Engine::current()) engine->behaviourRuns(*this, runs_);
 }
 
 bool Behaviour::isActiveAndEnabled() const {

@@ -10,11 +10,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <string_view>
 #include <thread>
 
 namespace pellora {
 
-Engine::Engine(std::unique_ptr<Backend> backend, EngineOptions options) : backend_(std::move(backend)) {
+Engine::Engine(std::unique_ptr<Backend> backend, EngineOptions options)
+    : backend_(std::move(backend)), seed_(options.seed) {
     if (current_) Log::warn("a second engine replaces the first");
     current_ = this;
     Time::reset(options.fixedStep);
@@ -34,6 +37,7 @@ void Engine::onComponentAdded(Component& component) {
         auto* b = static_cast<Behaviour*>(&component);
         b->registryIndex_ = behaviours_.size();
         behaviours_.push_back(b);
+        runs_.push_back(b->runsThisFrame());
         queueStart(*b);
     }
     if (component.isDrawable()) {
@@ -50,6 +54,7 @@ void Engine::onComponentRemoved(Component& component) {
         auto* b = static_cast<Behaviour*>(&component);
         if (b->registryIndex_ < behaviours_.size() && behaviours_[b->registryIndex_] == b) {
             behaviours_[b->registryIndex_] = nullptr;
+            runs_[b->registryIndex_] = 0;
             ++freeBehaviourSlots_;
         }
         if (b->startQueued_)
@@ -71,6 +76,29 @@ void Engine::queueStart(Behaviour& behaviour) {
     if (behaviour.started_ || behaviour.startQueued_) return;
     behaviour.startQueued_ = true;
     pendingStart_.push_back(&behaviour);
+}
+
+void Engine::behaviourRuns(const Behaviour& behaviour, bool runs) {
+    const std::size_t i = behaviour.registryIndex_;
+    if (i < behaviours_.size() && behaviours_[i] == &behaviour) runs_[i] = runs;
+}
+
+template <typename Call> void Engine::walkRunning(std::size_t count, Call call) {
+    // Behaviours may start, stop, hide or be added while the walk goes on: each flag is read when
+    // the walk reaches it, and those added beyond `count` wait for the next frame.
+    for (std::size_t i = 0; i < count && i < runs_.size();) {
+        if (i + 8 <= runs_.size()) {
+            std::uint64_t eight;
+            std::memcpy(&eight, runs_.data() + i, sizeof eight);
+            if (eight == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const std::size_t end = std::min({i + 8, count, runs_.size()});
+        for (; i < end && i < runs_.size(); ++i)
+            if (runs_[i]) call(*behaviours_[i]);
+    }
 }
 
 void Engine::startPending() {
@@ -100,28 +128,44 @@ bool Engine::step() {
     if (!backend_->pollEvents(input_)) quitting_ = true;
     scenes_.step();
     startPending();
-    for (std::size_t i = 0; i < systems_.size(); ++i)
-        if (systems_[i].phase == FramePhase::input) systems_[i].system->step();
+    stepSystems(FramePhase::input);
 
     const std::size_t count = behaviours_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->runsThisFrame()) b->Update();
-    }
+    walkRunning(count, [](Behaviour& b) { b.Update(); });
     routines_.step(false);
     for (FramePhase phase : {FramePhase::tweens, FramePhase::animation, FramePhase::physics})
-        for (std::size_t i = 0; i < systems_.size(); ++i)
-            if (systems_[i].phase == phase) systems_[i].system->step();
-    for (std::size_t i = 0; i < count && i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->runsThisFrame()) b->LateUpdate();
-    }
+        stepSystems(phase);
+    walkRunning(count, [](Behaviour& b) { b.LateUpdate(); });
     if (drawing_) render();
     routines_.step(true);
     input_.endFrame();
     scenes_.collectGarbage();
     compactRegistries();
     return !quitting_;
+}
+
+void Engine::stepSystems(FramePhase phase) {
+    if (orderStale_) {
+        stepOrder_.resize(systems_.size());
+        for (std::size_t i = 0; i < stepOrder_.size(); ++i)
+            stepOrder_[i] = i;
+        std::sort(stepOrder_.begin(), stepOrder_.end(), [this](std::size_t a, std::size_t b) {
+            const SystemEntry &x = systems_[a], &y = systems_[b];
+            if (x.phase != y.phase) return x.phase < y.phase;
+            return std::string_view(x.kind->name()) < std::string_view(y.kind->name());
+        });
+        orderStale_ = false;
+    }
+    // A system made while its phase steps joins the order at the next phase's start.
+    for (std::size_t i = 0; i < stepOrder_.size(); ++i)
+        if (systems_[stepOrder_[i]].phase == phase) systems_[stepOrder_[i]].system->step();
+}
+
+void Engine::restartClock() {
+    const double game = Time::timeAsDouble(), real = Time::realtimeSinceStartup();
+    const std::uint64_t frames = Time::frameCount();
+    Time::restart();
+    routines_.rebase(game, real, frames);
 }
 
 void Engine::render() {
@@ -147,8 +191,11 @@ void Engine::render() {
 void Engine::compactRegistries() {
     if (freeBehaviourSlots_ * 4 < behaviours_.size() || freeBehaviourSlots_ < 64) return;
     std::erase(behaviours_, nullptr);
-    for (std::size_t i = 0; i < behaviours_.size(); ++i)
+    runs_.resize(behaviours_.size());
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
         behaviours_[i]->registryIndex_ = i;
+        runs_[i] = behaviours_[i]->runsThisFrame();
+    }
     freeBehaviourSlots_ = 0;
     std::erase(pendingStart_, nullptr);
 }

@@ -17,7 +17,9 @@
 // shares is owned by it and reached through it: the scenes, routines, input and backend as members,
 // and the frame systems (the UI event system, tweens, animators, rigs, particles, the physics
 // world) by kind with system<T>() and ensureSystem<T>(). A system is made on first use, in the
-// phase its class names, and stepped in the order made; it lives as long as the engine, so a
+// phase its class names, and stepped within its phase in the order of the kinds' names (not of
+// first use, so a run's animators and rigs step in the same order after a lobby as in the
+// simulator; one made during its own phase steps from the next frame); it lives as long as the engine, so a
 // test's or a simulated run's engine starts with none. The accessors game code calls are one-line
 // shorthands over that, through runningSystem<T>() and findRunningSystem<T>() below:
 // EventSystem::current() and ensure(), TweenSystem::instance(), PhysicsWorld::instance(). No locks:
@@ -31,6 +33,7 @@
 #include "RoutineScheduler.h"
 #include "SceneManager.h"
 
+#include <cstdint>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -65,6 +68,8 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     static Engine* current() { return current_; }
+    // The seed the engine's generator started from.
+    std::uint64_t seed() const { return seed_; }
     static Engine& get() { return *current_; }
 
     SceneManager& scenes() { return scenes_; }
@@ -85,6 +90,7 @@ public:
         auto made = std::make_unique<T>();
         T& ref = *made;
         systems_.push_back({T::phase, &typeid(T), std::move(made)});
+        orderStale_ = true;
         return ref;
     }
 
@@ -97,6 +103,9 @@ public:
     // (none on a fast display, several after a slow frame, at most `maxCatchUp`, so a stall slows
     // the game instead of leaping it) and draws only the last. Without a fixed step it is run().
     void runAtFixedRate(long steps = -1, int maxCatchUp = 8);
+    // Starts the clocks again from 0 (Time::restart) in the middle of a frame, as a run does when it
+    // begins; routines already waiting keep the time they have left.
+    void restartClock();
     void quit() { quitting_ = true; }
     bool quitting() const { return quitting_; }
 
@@ -106,11 +115,15 @@ public:
     std::size_t behaviourCount() const { return behaviours_.size() - freeBehaviourSlots_; }
     // Queues a behaviour that has not started for Start at the next frame's start (once).
     void queueStart(Behaviour& behaviour);
+    // Keeps the frame's walks' copy of whether a registered behaviour runs this frame.
+    void behaviourRuns(const Behaviour& behaviour, bool runs);
 
 private:
     void startPending();
     void render();
     void compactRegistries();
+    template <typename Call> void walkRunning(std::size_t count, Call call);
+    void stepSystems(FramePhase phase);
 
     static inline Engine* current_ = nullptr;
     std::unique_ptr<Backend> backend_;
@@ -122,14 +135,22 @@ private:
         const std::type_info* kind;
         std::unique_ptr<FrameSystem> system;
     };
-    std::vector<SystemEntry> systems_;
+    std::vector<SystemEntry> systems_;   // in the order made
+    std::vector<std::size_t> stepOrder_; // systems_ by phase, then by kind name
+    bool orderStale_ = false;
     std::vector<Behaviour*> behaviours_;
+    // Whether each registered behaviour runs this frame (Behaviour::runsThisFrame), indexed like
+    // behaviours_. The walks read these bytes, eight at a time, and touch only the behaviours that
+    // run: a pool of thousands of hidden objects costs a few hundred loads instead of a cache miss
+    // per object.
+    std::vector<std::uint8_t> runs_;
     std::size_t freeBehaviourSlots_ = 0;
     std::vector<Behaviour*> pendingStart_;
     std::vector<Behaviour*> startBatch_; // the queue being started, swapped with pendingStart_
     std::vector<Drawable*> drawables_;
     std::vector<Drawable*> drawList_;
     double lastClock_ = 0;
+    std::uint64_t seed_ = 0;
     bool quitting_ = false;
     // False for the steps of a pass that a later step of the same pass draws over.
     bool drawing_ = true;

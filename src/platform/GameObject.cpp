@@ -1,4 +1,5 @@
 #include "GameObject.h"
+#include "SceneChanges.h"
 
 #include "Engine.h"
 #include "Log.h"
@@ -50,6 +51,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(component));
+    SceneChanges::note();
     if (Engine* engine = Engine::current()) engine->onComponentAdded(*raw);
     auto* behaviour = raw->isBehaviour() ? static_cast<Behaviour*>(raw) : nullptr;
     if (!behaviour || !activeInHierarchy_) return;
@@ -83,6 +85,7 @@ void GameObject::onParentChanged(bool wasActiveInHierarchy) {
 }
 
 void GameObject::setActiveInHierarchy(bool active) {
+    if (activeInHierarchy_ != active) SceneChanges::note();
     activeInHierarchy_ = active;
     for (const auto& c : components_)
         if (c->isBehaviour()) static_cast<Behaviour*>(c.get())->refreshRuns();
@@ -127,6 +130,7 @@ void GameObject::destroyTree() {
 
 void GameObject::Destroy(GameObject* object) {
     if (!object || object->destroyed_) return;
+    SceneChanges::note();
     object->transform_.detachFromParent();
     object->destroyTree();
 }

@@ -12,6 +12,27 @@ std::uint64_t splitmix(std::uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
+std::uint64_t xoshiro(std::uint64_t (&s)[4]) {
+    const std::uint64_t result = rotl(s[1] * 5, 7) * 9;
+    const std::uint64_t t = s[1] << 17;
+    s[2] ^= s[0];
+    s[3] ^= s[1];
+    s[1] ^= s[2];
+    s[0] ^= s[3];
+    s[2] ^= t;
+    s[3] = rotl(s[3], 45);
+    return result;
+}
+// 24 random bits over 2^24 - 1 steps, so both 0 and 1 can come out.
+float unit(std::uint64_t bits) {
+    return static_cast<float>(bits >> 40) / 16777215.0f;
+}
+Vector2 inDisc(std::uint64_t (&s)[4]) {
+    while (true) {
+        float x = unit(xoshiro(s)) * 2 - 1, y = unit(xoshiro(s)) * 2 - 1;
+        if (x * x + y * y <= 1) return {x, y};
+    }
+}
 } // namespace
 
 void Random::InitState(std::uint64_t seed) {
@@ -20,15 +41,7 @@ void Random::InitState(std::uint64_t seed) {
 }
 
 std::uint64_t Random::next() {
-    const std::uint64_t result = rotl(s_[1] * 5, 7) * 9;
-    const std::uint64_t t = s_[1] << 17;
-    s_[2] ^= s_[0];
-    s_[3] ^= s_[1];
-    s_[1] ^= s_[2];
-    s_[0] ^= s_[3];
-    s_[2] ^= t;
-    s_[3] = rotl(s_[3], 45);
-    return result;
+    return xoshiro(s_);
 }
 
 int Random::Range(int low, int high) {
@@ -44,8 +57,7 @@ int Random::Range(int low, int high) {
 }
 
 float Random::value() {
-    // 24 random bits over 2^24 - 1 steps, so both 0 and 1 can come out.
-    return static_cast<float>(next() >> 40) / 16777215.0f;
+    return unit(next());
 }
 
 float Random::Range(float low, float high) {
@@ -53,10 +65,15 @@ float Random::Range(float low, float high) {
 }
 
 Vector2 Random::insideUnitCircle() {
-    while (true) {
-        float x = value() * 2 - 1, y = value() * 2 - 1;
-        if (x * x + y * y <= 1) return {x, y};
-    }
+    return inDisc(s_);
+}
+
+float ShowRandom::Range(float low, float high) {
+    return low + (high - low) * unit(xoshiro(s_));
+}
+
+Vector2 ShowRandom::insideUnitCircle() {
+    return inDisc(s_);
 }
 
 } // namespace pellora

@@ -25,6 +25,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace pellora {
@@ -41,10 +42,21 @@ struct WaitForSeconds {
 struct WaitForSecondsRealtime {
     float seconds;
 };
+// What a WaitUntil or WaitWhile condition may be: a test that owns nothing it captures (pointers,
+// references and plain values only; no shared_ptr, string or function by value). g++ 12 destroys
+// a temporary made inside a co_await expression twice, so a condition written there that owned its
+// captures would release them twice. Keep what the condition reads in the routine (a local, a
+// parameter or a member) and capture a pointer to it.
+template <typename F>
+concept WaitCondition =
+    std::is_trivially_destructible_v<std::remove_cvref_t<F>> && std::is_invocable_r_v<bool, F&>;
+
 struct WaitUntil {
+    template <WaitCondition F> WaitUntil(F&& test) : condition(std::forward<F>(test)) {}
     std::function<bool()> condition;
 };
 struct WaitWhile {
+    template <WaitCondition F> WaitWhile(F&& test) : condition(std::forward<F>(test)) {}
     std::function<bool()> condition;
 };
 

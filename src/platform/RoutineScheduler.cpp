@@ -61,14 +61,15 @@ void RoutineScheduler::drive(RoutineTask& task) {
 
 void RoutineScheduler::finish(RoutineTask& task) {
     if (!task.owner) return; // already finished
+    // Out of the owner's list before the frames go: destroying them releases what their locals and
+    // wait conditions hold, and a destructor there may stop the owner's routines again.
+    Behaviour& owner = *std::exchange(task.owner, nullptr);
+    std::erase(owner.routines_, &task);
+    if (owner.routines_.empty()) decltype(owner.routines_)().swap(owner.routines_);
+    ++finishedCount_;
     for (auto it = task.stack.rbegin(); it != task.stack.rend(); ++it)
         it->destroy();
     task.stack.clear();
-    auto& owned = task.owner->routines_;
-    std::erase(owned, &task);
-    if (owned.empty()) decltype(task.owner->routines_)().swap(owned);
-    task.owner = nullptr;
-    ++finishedCount_;
 }
 
 bool RoutineScheduler::ready(const RoutineWait& wait, bool endOfFrame) const {
@@ -103,7 +104,17 @@ void RoutineScheduler::step(bool endOfFrame) {
     for (std::size_t i = 0; i < count; ++i) {
         RoutineTask& task = *tasks_[i];
         if (!task.owner || task.running || task.lastPass == pass_) continue;
-        if (!ready(task.stack.back().promise().wait, endOfFrame)) continue;
+        // A wait condition may stop its own routine (hide its owner, say). Meanwhile the task
+        // counts as running, so the stop only marks it and the condition is not destroyed under
+        // its own call; the task finishes once the condition has returned.
+        task.running = true;
+        const bool resume = ready(task.stack.back().promise().wait, endOfFrame);
+        task.running = false;
+        if (task.cancelled) {
+            finish(task);
+            continue;
+        }
+        if (!resume) continue;
         task.lastPass = pass_;
         drive(task);
     }
@@ -127,6 +138,17 @@ void RoutineScheduler::stopAll(Behaviour& owner) {
         task->cancelled = true;
         if (!task->running) finish(*task);
         if (i < list.size() && list[i] == task) ++i;
+    }
+}
+
+void RoutineScheduler::rebase(double gameSeconds, double realSeconds, std::uint64_t frames) {
+    using K = RoutineWait::Kind;
+    for (auto& task : tasks_) {
+        if (!task->owner || task->stack.empty()) continue;
+        RoutineWait& wait = task->stack.back().promise().wait;
+        if (wait.kind == K::gameTime) wait.until -= gameSeconds;
+        if (wait.kind == K::realTime) wait.until -= realSeconds;
+        if (wait.kind == K::nextFrame) wait.frame = wait.frame >= frames ? wait.frame - frames : 0;
     }
 }
 

@@ -2,8 +2,9 @@
 //
 // Each started routine is a task holding a stack of coroutine frames: awaiting another routine
 // pushes it and runs it at once; when it ends the awaiting one resumes in the same step. Stopping
-// a task that is running right now (a routine hiding its own object) only marks it; its frames are
-// destroyed as soon as it next suspends, never while they execute. Finished tasks are kept and
+// a task that is running right now (a routine, or its wait condition, hiding its own object) only
+// marks it; its frames are destroyed as soon as it next suspends or the condition returns, never
+// while they execute. Finished tasks are kept and
 // reused by later starts, so starting routines allocates nothing once the scheduler has held its
 // busiest number of tasks.
 #pragma once
@@ -38,6 +39,8 @@ public:
     // Resumes every routine whose wait is over (endOfFrame waits only when `endOfFrame`).
     void step(bool endOfFrame);
     std::size_t count() const { return tasks_.size() - finishedCount_; }
+    // The clocks went back by these amounts (Time::restart): every wait keeps the time it has left.
+    void rebase(double gameSeconds, double realSeconds, std::uint64_t frames);
 
 private:
     static constexpr std::size_t kStackReserve = 4;

@@ -9,6 +9,12 @@ void Time::reset(double fixedStepSeconds) {
     fixedStep_ = fixedStepSeconds > 0 ? fixedStepSeconds : 0;
 }
 
+void Time::restart() {
+    time_ = realtime_ = 0;
+    scale_ = 1;
+    frame_ = 0;
+}
+
 void Time::advance(double realSeconds) {
     double step = fixedStep_ > 0 ? fixedStep_ : realSeconds;
     if (step < 0) step = 0;

@@ -25,11 +25,16 @@ public:
     static double realtimeSinceStartup() { return realtime_; }
     static bool fixedStep() { return fixedStep_ > 0; }
     static float fixedStepSeconds() { return static_cast<float>(fixedStep_); }
+    static double fixedStepAsDouble() { return fixedStep_; }
 
     // Engine side.
     static void reset(double fixedStepSeconds);
     // Starts a new frame that lasted `realSeconds` (ignored in fixed-step mode).
     static void advance(double realSeconds);
+    // Sets both clocks and the frame count back to 0 and the time scale to 1, keeping this frame's
+    // deltas and the step: a run starts its clocks from 0 wherever the program's clocks stand
+    // (Engine::restartClock also moves the waits of the routines already waiting).
+    static void restart();
 
 private:
     static inline double delta_ = 0, unscaledDelta_ = 0, scale_ = 1, time_ = 0, realtime_ = 0;

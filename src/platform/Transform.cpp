@@ -1,6 +1,7 @@
 #include "Transform.h"
 
 #include "GameObject.h"
+#include "SceneChanges.h"
 
 #include <algorithm>
 
@@ -64,6 +65,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
         localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
     }
+    SceneChanges::note();
     gameObject_->onParentChanged(wasActive);
 }
 
@@ -77,12 +79,14 @@ void Transform::SetAsLastSibling() {
     if (!parent_) return;
     std::erase(parent_->children_, this);
     parent_->children_.push_back(this);
+    SceneChanges::note();
 }
 
 void Transform::SetAsFirstSibling() {
     if (!parent_) return;
     std::erase(parent_->children_, this);
     parent_->children_.insert(parent_->children_.begin(), this);
+    SceneChanges::note();
 }
 
 Transform* Transform::Find(std::string_view path) const {

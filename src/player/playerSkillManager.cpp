@@ -37,8 +37,9 @@ BaseProjControl* playerSkillManager::getPrej(SkillKeyList sk) {
         Log::error("잘못된, 능력치 생성 요청");
         return nullptr;
     }
-    for (BaseProjControl* p : shotSkillList)
-        if (!p->IsUse() && p->getSkillType() == sk) return p;
+    if (BaseProjControl* p =
+            shotSkillList.firstFree([sk](const BaseProjControl& s) { return s.getSkillType() == sk; }))
+        return p;
     if (!gs) return nullptr;
     GameObject* o = makeFromCatalog(sk, gameObject());
     BaseProjControl* p = o ? o->GetComponent<BaseProjControl>() : nullptr;
@@ -48,15 +49,15 @@ BaseProjControl* playerSkillManager::getPrej(SkillKeyList sk) {
         return nullptr;
     }
     o->SetActive(false);
-    shotSkillList.push_back(p);
+    shotSkillList.keep(p);
     gs->Pausables().add(*p);
     p->fixedInit(*gs, owner);
     return p;
 }
 
 SsuddenAppearCtrl* playerSkillManager::getSudden(SkillKeyList sk) {
-    for (SsuddenAppearCtrl* s : suddenList) {
-        if (s->IsUse() || s->getSkillType() != sk) continue;
+    if (SsuddenAppearCtrl* s =
+            suddenList.firstFree([sk](const SsuddenAppearCtrl& w) { return w.getSkillType() == sk; })) {
         s->select();
         return s;
     }
@@ -69,7 +70,7 @@ SsuddenAppearCtrl* playerSkillManager::getSudden(SkillKeyList sk) {
         return nullptr;
     }
     o->SetActive(false);
-    suddenList.push_back(s);
+    suddenList.keep(s);
     gs->Pausables().add(*s);
     s->select();
     s->setting(*gs);
@@ -77,8 +78,7 @@ SsuddenAppearCtrl* playerSkillManager::getSudden(SkillKeyList sk) {
 }
 
 hailSkill* playerSkillManager::getHail() {
-    for (hailSkill* h : hailList) {
-        if (h->IsUse()) continue;
+    if (hailSkill* h = hailList.firstFree()) {
         h->select();
         return h;
     }
@@ -91,7 +91,7 @@ hailSkill* playerSkillManager::getHail() {
         return nullptr;
     }
     o->SetActive(false);
-    hailList.push_back(h);
+    hailList.keep(h);
     h->select();
     h->setting(*gs, owner);
     return h;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "foundation/Enums.h"
+#include "foundation/Pool.h"
 #include "platform/Component.h"
 
 #include <vector>
@@ -35,16 +36,16 @@ public:
     // Releases every pooled skill object.
     void onClear();
 
-    const std::vector<BaseProjControl*>& ShotSkillList() const { return shotSkillList; }
-    const std::vector<SsuddenAppearCtrl*>& IcewallList() const { return suddenList; }
-    const std::vector<hailSkill*>& HailList() const { return hailList; }
+    const std::vector<BaseProjControl*>& ShotSkillList() const { return shotSkillList.items(); }
+    const std::vector<SsuddenAppearCtrl*>& IcewallList() const { return suddenList.items(); }
+    const std::vector<hailSkill*>& HailList() const { return hailList.items(); }
 
 private:
     IGameScene* gs = nullptr;
     PlayerCtrl* owner = nullptr;
-    std::vector<BaseProjControl*> shotSkillList;
-    std::vector<SsuddenAppearCtrl*> suddenList;
-    std::vector<hailSkill*> hailList;
+    Pool<BaseProjControl> shotSkillList;
+    Pool<SsuddenAppearCtrl> suddenList;
+    Pool<hailSkill> hailList;
 };
 
 } // namespace pellora

@@ -20,7 +20,6 @@
 #include "platform/Time.h"
 #include "platform/particles/Snowfall.h"
 #include "platform/skeleton/SkeletonAnimation.h"
-#include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -114,11 +113,16 @@ void GameScene::Start() {
     if (expFill) expFill->setFillAmount(0);
     if (pause_) pause_->pauseStart(*this);
     if (result) result->resultStart(*user);
-    if (rebirthPopup) rebirthPopup->rebirthStart(*user);
-    if (upgrade) upgrade->setting(*player, [this] { closeUpgradePanel(); });
+    if (rebirthPopup) rebirthPopup->rebirthStart(*user, &input_);
+    if (upgrade) {
+        upgrade->setting(*player, [this] { closeUpgradePanel(); });
+        upgrade->input = &input_;
+    }
 
     if (SoundManager::instance()) SoundManager::instance()->PlayBGM(BGM::Battle);
     blizzard(false);
+    // Before the movement routine: each step's input is taken, then the snowman moves by it.
+    StartCoroutine(sampling());
     StartCoroutine(movement());
     enemyMng->startMakeEnemy();
     if (coingenerator* flying = currencyAnimation()) flying->RefreshFollowCost = [this] { wealthRefresh(); };
@@ -139,7 +143,8 @@ void GameScene::OnDestroy() {
 }
 
 void GameScene::Update() {
-    if (stagePlay && !pause && Engine::get().input().GetKeyDown(Key::Escape)) openPause();
+    if (stagePlay && !pause && Engine::get().input().GetKeyDown(Key::Escape))
+        input_.request(ReplayInput::decision(RunDecision::pause));
     refreshRader();
 }
 
@@ -174,7 +179,7 @@ void GameScene::refreshRader() {
 // ---- Movement loop ------------------------------------------------------------------------------
 
 Vector3 GameScene::pVector() const {
-    return stick ? Vector3{stick->Direction()} : Vector3{};
+    return Vector3{input_.stick()};
 }
 
 float GameScene::RecordTime() const {
@@ -205,6 +210,14 @@ bool GameScene::waveOpen(int wave) const {
 
 void GameScene::onSeasonChange(std::function<void(season)> changed) {
     if (clock) clock->changeSS.push_back(std::move(changed));
+}
+
+Routine GameScene::sampling() {
+    co_await WaitUntil{[this] { return stagePlay; }};
+    while (!gameOver_) {
+        input_.step(*this);
+        co_await NextFrame{};
+    }
 }
 
 Routine GameScene::movement() {
@@ -493,6 +506,7 @@ void GameScene::gameOver() {
     if (upgrade) upgrade->gameObject().SetActive(false);
     if (pause_) pause_->gameObject().SetActive(false);
     if (rebirthPopup) rebirthPopup->close();
+    if (runEnding) runEnding(*this);
     if (result)
         result->resultInit(RecordTime(), static_cast<int>(coinUnits / coinUnit), gem, ap, mobKill, bossKill,
                            getArti);

@@ -8,6 +8,10 @@
 // (the snowman, enemies, shots, land) receive it in their Init as IGameScene and reach the rest of
 // the run through that interface only.
 //
+// Everything the player does to the run goes through its RunInput (runInput()): the stick is
+// sampled and quantised there once a step and the run moves by that (pVector), and the panels'
+// decisions are taken there, so a run played and its replay step alike.
+//
 // Pausing never stops the engine's clock: each run routine waits while `Pause()` is true, and the
 // plain timed waits that must not stretch with a pause (hit flash, short invulnerability, death
 // sequence, dust, cross-fades) go on.
@@ -19,6 +23,7 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "player/PlayerCtrl.h"
+#include "run/RunInput.h"
 
 #include <cstdint>
 #include <functional>
@@ -80,9 +85,11 @@ public:
 
     // The profile of this run; the scene takes BaseManager's when none is given.
     UserGameData* user = nullptr;
+    // Called as the run ends, before the result opens (the recorder finishes the replay here).
+    std::function<void(GameScene&)> runEnding;
 
     void Start() override;
-    // Escape opens the pause panel, as the pause button does.
+    // Escape asks for the pause panel, as the pause button does.
     void Update() override;
     void OnDestroy() override;
 
@@ -94,6 +101,8 @@ public:
     bool StagePlay() const override { return stagePlay; }
     Vector3 pVector() const override;
     PauseRegistry& Pausables() override { return pausables; }
+    RunInput& runInput() { return input_; }
+    const RunInput& runInput() const { return input_; }
     MapManager* MapMng() const { return mapManager; }
     ObstacleManager* ObtMng() const { return obtMng; }
     enemyManager* EnemyMng() const { return enemyMng; }
@@ -155,6 +164,8 @@ public:
     void recenterMap();
 
 private:
+    // The sampling point of the run's input, once a step (RunInput::step).
+    Routine sampling();
     Routine movement();
     void refreshExpBar();
     // One icon of `cur` flies from the currency animation to `icon`; wealthRefresh runs when it
@@ -169,6 +180,7 @@ private:
     playerSkillManager* skillMng = nullptr;
     dmgFontManager* dmgFntMng = nullptr;
     PauseRegistry pausables;
+    RunInput input_;
 
     int lvl = 1;
     // Coins in ten-thousandths: a kill at a coin factor of 1.05 (1.0499999523 in float) adds

@@ -57,18 +57,53 @@ void adRebirthPopup::revive() {
     if (revives) revives();
 }
 
-void adRebirthPopup::watchingAd() {
-    if (answered) return;
+namespace {
+
+IRewardAd* shownAd() {
     ICloudSave* cloud = ServiceSlot<ICloudSave>::get();
     IRewardAd* ad = ServiceSlot<IRewardAd>::get();
-    if (!cloud || !cloud->networkCheck() || !ad) return;
-    ad->showRewardAd([this, alive = std::weak_ptr<bool>(lifetime)] {
-        if (alive.expired() || answered) return;
-        user->AdRecord(user->AdRecord() + 1);
-        if (user->DayQuestAd() == 0) user->DayQuestAd(1);
-        revive();
-    });
+    return cloud && cloud->networkCheck() ? ad : nullptr;
+}
+
+} // namespace
+
+void adRebirthPopup::ask(RunDecision answer) {
+    if (answered) return;
+    if (answer == RunDecision::adRevival && !shownAd()) return;
+    if (input) {
+        input->request(ReplayInput::decision(answer));
+        return;
+    }
+    if (answer == RunDecision::adRevival) watchingAd();
+    if (answer == RunDecision::gemRevival) payGem();
+    if (answer == RunDecision::giveUp) cancel();
+}
+
+void adRebirthPopup::watchingAd() {
+    if (answered) return;
+    IRewardAd* ad = shownAd();
+    if (!ad) return;
+    ad->showRewardAd(
+        [this, alive = std::weak_ptr<bool>(lifetime)] {
+            if (alive.expired() || answered) return;
+            if (input)
+                input->request(ReplayInput::decision(RunDecision::adReward));
+            else
+                adRewarded();
+        },
+        {});
+    adStarted();
+}
+
+void adRebirthPopup::adStarted() {
     if (!answered) time = offerSeconds - 0.5f;
+}
+
+void adRebirthPopup::adRewarded() {
+    if (answered) return;
+    user->AdRecord(user->AdRecord() + 1);
+    if (user->DayQuestAd() == 0) user->DayQuestAd(1);
+    revive();
 }
 
 void adRebirthPopup::payGem() {

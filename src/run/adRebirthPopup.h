@@ -7,10 +7,13 @@
 // - 10 gems (the button takes touches only with 10 gems or more, and is grey below);
 // - giving up, which ends the run at once through `timeover` (hiding alone would leave the
 //   death sequence waiting for an answer that never comes).
-// Each offer is answered once: a late reward after the run ended revives nothing.
+// Each offer is answered once: a late reward after the run ended revives nothing. The buttons ask
+// the run's input for their answer (ask), which plays it at the next step (watchingAd, payGem,
+// cancel, and adRewarded for the reward), so a replay answers in the same step.
 #pragma once
 
 #include "platform/Component.h"
+#include "run/RunInput.h"
 
 #include <functional>
 #include <memory>
@@ -30,10 +33,20 @@ public:
     Image* timeBar = nullptr;
 
     // The profile that pays and counts the advertisement (the run's start gives it).
-    void rebirthStart(UserGameData& profile) { user = &profile; }
+    void rebirthStart(UserGameData& profile, RunInput* runInput = nullptr) {
+        user = &profile;
+        input = runInput;
+    }
     void setAction(std::function<void()> watchAct, std::function<void()> timeoverAct);
     void open();
+    // A button's answer (adRevival, gemRevival or giveUp): asked of the run's input, or played at
+    // once without one. The advertisement's button does nothing while none can be shown.
+    void ask(RunDecision answer);
     void watchingAd();
+    // The advertisement's button as a replay plays it: the offer's clock moves, nothing is shown.
+    void adStarted();
+    // The advertisement was watched: it counts and revives.
+    void adRewarded();
     void payGem();
     void cancel();
     void close();
@@ -43,6 +56,7 @@ private:
     void revive();
 
     UserGameData* user = nullptr;
+    RunInput* input = nullptr;
     std::function<void()> watch, timeover;
     float time = 0;
     bool answered = true;

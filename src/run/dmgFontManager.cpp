@@ -15,12 +15,7 @@ void dmgFontManager::Init() {
 
 void dmgFontManager::getText(const Transform& target, std::string val, dmgTxtType type, bool force) {
     if (!force && !toggle) return;
-    dmgFontControl* text = nullptr;
-    for (dmgFontControl* c : texts)
-        if (!c->IsUse()) {
-            text = c;
-            break;
-        }
+    dmgFontControl* text = texts.firstFree();
     if (!text) {
         GameObject* made = Resources::Instantiate(textTemplate, &gameObject());
         text = made ? made->GetComponent<dmgFontControl>() : nullptr;
@@ -29,7 +24,7 @@ void dmgFontManager::getText(const Transform& target, std::string val, dmgTxtTyp
             return;
         }
         made->transform().setLocalScale({1, 1, 1});
-        texts.push_back(text);
+        texts.keep(text);
     }
     text->transform().setPosition(target.position());
     text->Init(std::move(val), type);

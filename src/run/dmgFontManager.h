@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/Enums.h"
+#include "foundation/Pool.h"
 #include "platform/Component.h"
 
 #include <string>
@@ -22,10 +23,10 @@ public:
 
     bool Toggle() const { return toggle; }
     void Toggle(bool v) { toggle = v; }
-    const std::vector<dmgFontControl*>& Texts() const { return texts; }
+    const std::vector<dmgFontControl*>& Texts() const { return texts.items(); }
 
 private:
-    std::vector<dmgFontControl*> texts;
+    Pool<dmgFontControl> texts;
     bool toggle = false;
 };
 

@@ -24,12 +24,7 @@ void effManager::Init(GameScene& g) {
 }
 
 void effManager::makeEff(effAni e, Vector3 position) {
-    effControl* eff = nullptr;
-    for (effControl* c : effList)
-        if (!c->IsUse()) {
-            eff = c;
-            break;
-        }
+    effControl* eff = effList.firstFree();
     if (!eff) {
         GameObject* made = Resources::Instantiate(effectTemplate, &gameObject());
         eff = made ? made->GetComponent<effControl>() : nullptr;
@@ -37,7 +32,7 @@ void effManager::makeEff(effAni e, Vector3 position) {
             Log::error("effManager: no effect template at {}", effectTemplate);
             return;
         }
-        effList.push_back(eff);
+        effList.keep(eff);
         if (gs) gs->Pausables().add(*eff);
     }
     eff->transform().setPosition(position);
@@ -45,12 +40,7 @@ void effManager::makeEff(effAni e, Vector3 position) {
 }
 
 void effManager::makeDust(Vector3 position) {
-    walkDust* dust = nullptr;
-    for (walkDust* d : dustList)
-        if (!d->IsUse()) {
-            dust = d;
-            break;
-        }
+    walkDust* dust = dustList.firstFree();
     if (!dust) {
         GameObject* made = Resources::Instantiate(dustTemplate, &gameObject());
         dust = made ? made->GetComponent<walkDust>() : nullptr;
@@ -58,7 +48,7 @@ void effManager::makeDust(Vector3 position) {
             Log::error("effManager: no dust template at {}", dustTemplate);
             return;
         }
-        dustList.push_back(dust);
+        dustList.keep(dust);
         if (gs) gs->Pausables().add(*dust);
     }
     dust->transform().setPosition(position);

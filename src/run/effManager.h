@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/Enums.h"
+#include "foundation/Pool.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -40,8 +41,8 @@ public:
 
 private:
     GameScene* gs = nullptr;
-    std::vector<effControl*> effList;
-    std::vector<walkDust*> dustList;
+    Pool<effControl> effList;
+    Pool<walkDust> dustList;
     GameObject* rebirthObject = nullptr;
     GameObject* deathObject = nullptr;
 };

@@ -25,7 +25,7 @@ void followCamera::LateUpdate() {
         } else if (stepTime >= stepLength) {
             stepTime = 0;
             const float fade = 1 - shakeTime / shakeDuration;
-            lastDir = Vector2::rotate(-lastDir, Random::Range(-shakeRandomness, shakeRandomness));
+            lastDir = Vector2::rotate(-lastDir, ShowRandom::Range(-shakeRandomness, shakeRandomness));
             offset = Vector3{lastDir * (shakeStrength * fade)};
         }
     }

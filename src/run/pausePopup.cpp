@@ -56,6 +56,10 @@ void pausePopup::openPause() {
     gs->whenPause();
 }
 
+void pausePopup::ask(RunDecision decision) {
+    if (gs) gs->runInput().request(ReplayInput::decision(decision));
+}
+
 // ---- Resume -------------------------------------------------------------------------------------
 
 void pausePopup::pauseResume() {
@@ -182,7 +186,7 @@ void pausePopup::Update() {
     else if (skillPage && skillPage->activeSelf())
         chkSkillClose();
     else
-        pauseResume();
+        ask(RunDecision::resume);
 }
 
 } // namespace pellora

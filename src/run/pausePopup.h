@@ -5,6 +5,9 @@
 // 1.5 s of real time while the background fades out, then resumes the run. Escape goes back from
 // a page to the menu, and from the menu resumes.
 //
+// The resume and the exit change the run, so their buttons and keys ask the run's input for them
+// (ask); the pages and volumes change nothing in it and act at once.
+//
 // The volumes are set through the sound manager, which keeps them in the options; leaving the
 // options page saves the options on the device, so they hold for the next start.
 #pragma once
@@ -12,6 +15,7 @@
 #include "foundation/Enums.h"
 #include "platform/Component.h"
 #include "platform/Sprite.h"
+#include "run/RunInput.h"
 
 #include <array>
 #include <functional>
@@ -49,6 +53,8 @@ public:
     std::array<Sprite, 2> imgs{};
 
     void pauseStart(GameScene& gs);
+    // The resume or the exit of a button or key, asked of the run's input (played at the next step).
+    void ask(RunDecision decision);
     void openPause();
     void pauseResume();
     void optionOpen();

@@ -103,10 +103,10 @@ Routine resultPopup::opening(float time) {
     if (isNewRecord > 0) {
         IRankingRecord* ranking = ServiceSlot<IRankingRecord>::get();
         user->setNewSeasonRecord(seconds);
-        if (ranking) ranking->setSeasonRankingRecord(boss);
+        if (ranking) ranking->setSeasonRankingRecord(boss, replay);
         if (isNewRecord == 2) {
             user->setNewAllRecord(seconds);
-            if (ranking) ranking->setAllRankingRecord(boss);
+            if (ranking) ranking->setAllRankingRecord(boss, replay);
         }
         StartCoroutine(blinking(isNewRecord == 2));
     }
@@ -243,7 +243,7 @@ void resultPopup::doubleCoin() {
     ICloudSave* cloud = ServiceSlot<ICloudSave>::get();
     IRewardAd* ad = ServiceSlot<IRewardAd>::get();
     if (!cloud || !cloud->networkCheck() || !ad) return;
-    ad->showRewardAd([this, alive = std::weak_ptr<bool>(lifetime)] {
+    const auto paid = [this, alive = std::weak_ptr<bool>(lifetime)] {
         if (alive.expired() || doubled) return;
         doubled = true;
         user->AdRecord(user->AdRecord() + 1);
@@ -256,7 +256,8 @@ void resultPopup::doubleCoin() {
         queueCount({true, gameValues::mulCoinVal[0]});
         if (adsButton) adsButton->color = grey;
         setTouch(adsButton, false);
-    });
+    };
+    ad->showRewardAd(paid, {});
 }
 
 void resultPopup::Update() {

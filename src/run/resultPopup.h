@@ -29,6 +29,7 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <string>
 
 namespace pellora {
 
@@ -65,6 +66,8 @@ public:
 
     // The profile the run banks into (the run's start gives it).
     void resultStart(UserGameData& profile) { user = &profile; }
+    // The replay file of the run being shown, sent with a new record's leaderboard score.
+    void runReplay(std::string bytes) { replay = std::move(bytes); }
     void resultInit(float time, int coin, int gem, int ap, int mob, int boss, int arti);
     // The advertisement button: one doubling of the reward for a watched advertisement.
     void doubleCoin();
@@ -100,6 +103,7 @@ private:
     UserGameData* user = nullptr;
     int isNewRecord = 0;
     int boss = 0;
+    std::string replay;
     RewardAmounts shown;
     RewardAmounts banked;
     // The chain the count-ups have reached so far (the banked chain holds every multiplier).

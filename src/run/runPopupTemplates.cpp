@@ -80,13 +80,13 @@ pausePopup* buildPausePopup(int order) {
     GameObject* menu = page(root, "menu", {720, 1480}, {1100, 1260}, "일시정지");
     const float x = 550;
     button(menu, "resume", "sprite/hud/button", {x, 380}, {900, 170}, "계속하기",
-           [popup] { popup->pauseResume(); });
+           [popup] { popup->ask(RunDecision::resume); });
     button(menu, "option", "sprite/hud/button_blue", {x, 590}, {900, 170}, "옵션",
            [popup] { popup->optionOpen(); });
     button(menu, "skills", "sprite/hud/button_blue", {x, 800}, {900, 170}, "배운 스킬",
            [popup] { popup->chkSkillOpen(); });
     button(menu, "exit", "sprite/hud/button_red", {x, 1080}, {900, 170}, "게임 종료",
-           [popup] { popup->chkExitOpen(); });
+           [popup] { popup->ask(RunDecision::leave); });
     popup->menu = menu;
 
     GameObject* options = page(root, "optionPage", {720, 1480}, {1100, 1260}, "옵션");
@@ -216,13 +216,13 @@ adRebirthPopup* buildAdRebirthPopup(int order) {
     popup->timeBar = bar;
 
     Image* ad = button(p, "adButton", "ui/button_yellow", {550, 500}, {900, 170}, "광고 보고 부활",
-                       [popup] { popup->watchingAd(); });
+                       [popup] { popup->ask(RunDecision::adRevival); });
     UiParts::image(&ad->gameObject(), "adIcon", "sprite/hud/ad", {105, 85}, {110, 90});
     popup->gemButton = button(p, "gemButton", "sprite/hud/button_blue", {550, 710}, {900, 170},
-                              "10 젬으로 부활", [popup] { popup->payGem(); });
+                              "10 젬으로 부활", [popup] { popup->ask(RunDecision::gemRevival); });
     UiParts::image(&popup->gemButton->gameObject(), "gemIcon", "sprite/hud/gem", {105, 85}, {100, 100});
     button(p, "cancelButton", "sprite/hud/button_red", {550, 960}, {600, 150}, "포기하기",
-           [popup] { popup->cancel(); });
+           [popup] { popup->ask(RunDecision::giveUp); });
     root->SetActive(false);
     return popup;
 }

@@ -46,12 +46,12 @@ Text* text(GameObject* parent, const std::string& name, Vector2 topLeft, Vector2
     return t;
 }
 
-upBtn_instance* card(GameObject* page, std::size_t i) {
+upBtn_instance* card(GameObject* page, std::size_t i, upgradePopup* popup) {
     GameObject* o =
         box(page, "upBtn" + std::to_string(i), {720 - cardWidth / 2, cardTop[i]}, {cardWidth, cardHeight});
     o->AddComponent<Image>()->sprite = Resources::LoadSprite("sprite/hud/choice_card");
     auto* btn = o->AddComponent<upBtn_instance>();
-    o->AddComponent<Button>()->onClick.AddListener([btn] { btn->selectSkill(); });
+    o->AddComponent<Button>()->onClick.AddListener([popup, i] { popup->ask(i); });
 
     btn->icon = box(o, "icon", {40, 65}, {190, 190})->AddComponent<Image>();
     btn->icon->raycastTarget = false;
@@ -91,7 +91,7 @@ upgradePopup* buildUpgradePage(GameObject& panelRoot) {
     popup->light = &light->transform();
     popup->choicePage = page;
     for (std::size_t i = 0; i < upgradePopup::choiceCount; ++i)
-        popup->upBtns[i] = card(page, i);
+        popup->upBtns[i] = card(page, i, popup);
     return popup;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "player/PlayerCtrl.h"
+#include "run/RunInput.h"
 #include "run/upBtn_instance.h"
 
 namespace pellora {
@@ -63,6 +64,13 @@ void upgradePopup::choose(std::size_t i) {
     if (upBtn_instance* btn = upBtns[i]) btn->selectSkill();
 }
 
+void upgradePopup::ask(std::size_t i) {
+    if (input)
+        input->request(ReplayInput::pick(i));
+    else
+        choose(i);
+}
+
 void upgradePopup::pressThrowBtn() {
     if (!gameObject().activeSelf()) return;
     gameObject().SetActive(false);
@@ -81,7 +89,7 @@ void upgradePopup::keys() {
     const Key numbers[] = {Key::Num1, Key::Num2, Key::Num3};
     for (int i = 0; i < shown && i < static_cast<int>(choiceCount); ++i)
         if (input.GetKeyDown(numbers[i])) {
-            choose(static_cast<std::size_t>(i));
+            ask(static_cast<std::size_t>(i));
             return;
         }
     int focus = keyFocus;
@@ -98,7 +106,7 @@ void upgradePopup::keys() {
             }
     }
     if (keyFocus >= 0 && (input.GetKeyDown(Key::Return) || input.GetKeyDown(Key::Space)))
-        choose(static_cast<std::size_t>(keyFocus));
+        ask(static_cast<std::size_t>(keyFocus));
 }
 
 } // namespace pellora

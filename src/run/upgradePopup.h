@@ -20,6 +20,8 @@
 
 namespace pellora {
 
+class RunInput;
+
 class GameObject;
 class PlayerCtrl;
 class Transform;
@@ -41,8 +43,11 @@ public:
     int OpenCount() const { return openCount; }
     // The keys the open panel offers, in button order.
     const std::vector<SkillKeyList>& Offered() const { return offered; }
-    // Takes the offer of button `i` as its press does (the bot chooses this way).
+    // Takes the offer of button `i` (the run's input plays a pick this way, and so may the bot).
     void choose(std::size_t i);
+    // A press or key on offer `i`: asked of the run's input, or taken at once without one.
+    void ask(std::size_t i);
+    RunInput* input = nullptr;
 
     void Update() override;
 

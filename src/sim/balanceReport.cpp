@@ -480,10 +480,17 @@ bool balanceReport::write(const std::string& dir, std::string& error) {
     std::vector<ReportCase> cases{careful, good};
     for (SkinKeyList s : skins)
         cases.push_back({std::string(EnumHelper::EnumToString(s)), botSkill::good, std::nullopt, s});
+    // The careful player plays `seeds` runs; the good player and each skin `skinSeeds`, so that the
+    // skins are compared with the plain snowman over as many runs.
     std::vector<std::pair<ReportCase, std::uint64_t>> runs;
-    for (const ReportCase& c : cases)
-        for (int i = 0; i < seeds; ++i)
-            runs.emplace_back(c, firstSeed + static_cast<std::uint64_t>(i));
+    std::vector<std::size_t> firstRun;
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        firstRun.push_back(runs.size());
+        const int n = c == 0 ? seeds : std::max(seeds, skinSeeds);
+        for (int i = 0; i < n; ++i)
+            runs.emplace_back(cases[c], firstSeed + static_cast<std::uint64_t>(i));
+    }
+    firstRun.push_back(runs.size());
     std::vector<RunTrace> traces = playAll(runs, error);
     if (!error.empty()) return false;
     if (!tracesFile.empty()) {
@@ -495,14 +502,18 @@ bool balanceReport::write(const std::string& dir, std::string& error) {
             return false;
         }
     }
-    const auto casesRuns = [&](std::size_t c) {
-        return std::vector<RunTrace>(traces.begin() + static_cast<std::ptrdiff_t>(c * seeds),
-                                     traces.begin() + static_cast<std::ptrdiff_t>((c + 1) * seeds));
+    // The first `n` runs of case `c`.
+    const auto casesRuns = [&](std::size_t c, int n) {
+        const auto from = traces.begin() + static_cast<std::ptrdiff_t>(firstRun[c]);
+        return std::vector<RunTrace>(
+            from,
+            from + std::min<std::ptrdiff_t>(n, static_cast<std::ptrdiff_t>(firstRun[c + 1] - firstRun[c])));
     };
 
     // The upgraded profile: what the good player's first five runs earned.
     int fiveRuns = 0;
-    const std::vector<RunTrace> goodRuns = casesRuns(1);
+    const std::vector<RunTrace> goodRuns = casesRuns(1, seeds);
+    const std::vector<RunTrace> plainRuns = casesRuns(1, skinSeeds);
     for (int i = 0; i < std::min(5, seeds); ++i)
         fiveRuns += goodRuns[static_cast<std::size_t>(i)].coins;
     if (!DataManager::LoadTableData(data + "/tables")) {
@@ -518,7 +529,7 @@ bool balanceReport::write(const std::string& dir, std::string& error) {
     const std::vector<RunTrace> upgradedRuns = playAll(more, error);
     if (!error.empty()) return false;
 
-    const std::vector<RunTrace> carefulRuns = casesRuns(0);
+    const std::vector<RunTrace> carefulRuns = casesRuns(0, seeds);
     const std::vector<std::pair<std::string, std::vector<RunTrace>>> profiles{
         {careful.name, carefulRuns}, {good.name, goodRuns}, {upgraded.name, upgradedRuns}};
 
@@ -526,7 +537,10 @@ bool balanceReport::write(const std::string& dir, std::string& error) {
     std::string md;
     md += "Written by `pellora-sim --report` (`make balance`): seeds " + std::to_string(firstSeed) + " to " +
           std::to_string(firstSeed + static_cast<std::uint64_t>(seeds) - 1) +
-          " of each case, runs stopped at " + fixed(maxSeconds) + " s.\n\n";
+          " of each player and profile, seeds " + std::to_string(firstSeed) + " to " +
+          std::to_string(firstSeed + static_cast<std::uint64_t>(skinSeeds) - 1) +
+          " of each skin (the plain snowman's over the same seeds), runs stopped at " + fixed(maxSeconds) +
+          " s.\n\n";
 
     // Profiles.
     md += "| player, profile | survival median | median by chance | quartiles | range | level | kills | "
@@ -558,16 +572,17 @@ bool balanceReport::write(const std::string& dir, std::string& error) {
           std::to_string(bought[toInt(StatusData::att)]) + ".\n\n";
 
     // Skins.
-    const double plain = median(survivals(goodRuns));
+    const double plain = median(survivals(plainRuns));
+    const auto [plainLo, plainHi] = medianSpread(survivals(plainRuns));
     md += "| skin | price | survival median | against the snowman | level | kills | coins "
           "|\n|---|---|---|---|---|---|---|\n";
-    md += "| snowman | free | " + minutes(plain) + " | — | " +
-          fixed(medianOf(goodRuns, [](const RunTrace& r) { return r.level; })) + " | " +
-          fixed(medianOf(goodRuns, [](const RunTrace& r) { return r.kills; })) + " | " +
-          fixed(medianOf(goodRuns, [](const RunTrace& r) { return r.coins; })) + " |\n";
+    md += "| snowman | free | " + minutes(plain) + " | — (by chance " + minutes(plainLo) + "–" +
+          minutes(plainHi) + ") | " + fixed(medianOf(plainRuns, [](const RunTrace& r) { return r.level; })) +
+          " | " + fixed(medianOf(plainRuns, [](const RunTrace& r) { return r.kills; })) + " | " +
+          fixed(medianOf(plainRuns, [](const RunTrace& r) { return r.coins; })) + " |\n";
     std::vector<std::string> skinsOutside;
     for (std::size_t i = 0; i < skins.size(); ++i) {
-        const auto rs = casesRuns(2 + i);
+        const auto rs = casesRuns(2 + i, skinSeeds);
         const double m = median(survivals(rs));
         const double rel = plain > 0 ? m / plain - 1 : 0;
         const std::string name(EnumHelper::EnumToString(skins[i]));
@@ -606,7 +621,7 @@ bool balanceReport::write(const std::string& dir, std::string& error) {
     }
 
     // Targets.
-    const double goodMedian = plain, carefulMedian = median(survivals(carefulRuns)),
+    const double goodMedian = median(survivals(goodRuns)), carefulMedian = median(survivals(carefulRuns)),
                  upMedian = median(survivals(upgradedRuns)), goodFirstBoss = medianFirstBoss(goodRuns);
     md += "\n| target | measured | |\n|---|---|---|\n";
     md += "| good player, new profile: median survival 6:00 to 10:00 | " + minutes(goodMedian) + " | " +
@@ -636,7 +651,8 @@ bool balanceReport::write(const std::string& dir, std::string& error) {
     for (const auto& [name, rs] : profiles)
         boxes.push_back({name, survivals(rs)});
     for (std::size_t i = 0; i < skins.size(); ++i)
-        boxes.push_back({std::string(EnumHelper::EnumToString(skins[i])), survivals(casesRuns(2 + i))});
+        boxes.push_back(
+            {std::string(EnumHelper::EnumToString(skins[i])), survivals(casesRuns(2 + i, skinSeeds))});
     std::vector<svg::Line> levels;
     for (const auto& [name, rs] : profiles) {
         svg::Line l{name, {}};
@@ -675,9 +691,9 @@ bool balanceReport::write(const std::string& dir, std::string& error) {
     fill(death, deaths, 14);
     const std::vector<svg::Band> target{{360, 600, "6:00 to 10:00"}};
     const std::vector<std::pair<std::string, std::string>> charts{
-        {"survival.svg",
-         svg::boxPlot("Survival by player, profile and skin (" + std::to_string(seeds) + " seeds each)",
-                      "survival, s", boxes, target)},
+        {"survival.svg", svg::boxPlot("Survival by player, profile (" + std::to_string(seeds) +
+                                          " seeds) and skin (" + std::to_string(skinSeeds) + " seeds)",
+                                      "survival, s", boxes, target)},
         {"level.svg", svg::lineChart("Median level over time (while half the runs live)", "run time, s",
                                      "level", levels, {})},
         {"damage_dealt.svg", svg::barChart("Damage dealt by source, mean of a run", "damage", dealt)},

@@ -1,8 +1,9 @@
 // balanceReport: `pellora-sim --report DIR`, the balance of the tables measured with the bots.
 //
-// It plays 20 seeds of each case: the careful new player and the good player on a new profile, the
-// good player with the status levels that five of its runs' coins buy, and the good player in every
-// skin on sale or given by a pack. Each run is watched frame by frame (levels reached, the first
+// It plays 20 seeds of each player and profile and 40 of each skin: the careful new player and
+// the good player on a new profile, the good player with the status levels that five of its runs'
+// coins buy, and the good player in every skin on sale or given by a pack, against the plain
+// snowman over the same 40 seeds. Each run is watched frame by frame (levels reached, the first
 // boss met, damage taken and what dealt it, the bot's level-up offers and choices) and the whole is
 // written to DIR as report.md (the tables, the targets met or missed) and five SVG charts, and
 // into the marked section of a markdown page when one is given.
@@ -67,7 +68,9 @@ public:
     std::string dataDir;
     int jobs = 2;
     std::uint64_t firstSeed = 1;
+    // Seeds of each player and profile, and of each skin (and the plain snowman it is set against).
     int seeds = 20;
+    int skinSeeds = 40;
     // Runs still going at this many seconds are stopped (and counted at it).
     double maxSeconds = 1800;
     // A markdown file whose text between the report's two marks is replaced by the report, with

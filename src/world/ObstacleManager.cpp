@@ -19,8 +19,8 @@ void ObstacleManager::Init(IGameScene& g) {
 
 LandObject* ObstacleManager::getObstacle(mapObstacle type, tileBase& tile, Vector3 position) {
     const season now = gs ? gs->Season() : season::winter;
-    for (LandObject* land : obstacleList) {
-        if (land->getType() != type || land->IsUse()) continue;
+    if (LandObject* land =
+            obstacleList.firstFree([type](const LandObject& l) { return l.getType() == type; })) {
         land->transform().setPosition(position);
         land->RepeatInit(tile, now);
         return land;
@@ -33,7 +33,7 @@ LandObject* ObstacleManager::getObstacle(mapObstacle type, tileBase& tile, Vecto
         Log::error("ObstacleManager: no land template for {}", EnumHelper::EnumToString(type));
         return nullptr;
     }
-    obstacleList.push_back(land);
+    obstacleList.keep(land);
     if (gs) gs->Pausables().add(*land);
     land->transform().setPosition(position);
     land->FixInit(*gs, tile, now);

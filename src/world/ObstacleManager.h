@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/Enums.h"
+#include "foundation/Pool.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -23,11 +24,11 @@ public:
     // A piece of land of `type` placed at `position` on `tile`; nullptr when the kind has no template.
     LandObject* getObstacle(mapObstacle type, tileBase& tile, Vector3 position);
 
-    const std::vector<LandObject*>& ObstacleList() const { return obstacleList; }
+    const std::vector<LandObject*>& ObstacleList() const { return obstacleList.items(); }
 
 private:
     IGameScene* gs = nullptr;
-    std::vector<LandObject*> obstacleList;
+    Pool<LandObject> obstacleList;
     std::vector<baseRuinTrap*> trapList;
 };
 

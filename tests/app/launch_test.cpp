@@ -83,6 +83,13 @@ TEST(LaunchOptionsTest, BadCommandLinesNameTheProblem) {
         {{"--replay"}, "option --replay needs a value"},
         {{"--replay-speed", "0"}, "--replay-speed needs a whole number from 1 to 16, not '0'"},
         {{"--replay-speed", "17"}, "--replay-speed needs a whole number from 1 to 16, not '17'"},
+        {{"--headless", "--bot", "0"}, "--bot needs a number of runs from 1 to 100000, not '0'"},
+        {{"--headless", "--bot", "two"}, "--bot needs a number of runs from 1 to 100000, not 'two'"},
+        {{"--bot", "2"}, "--bot needs --headless"},
+        {{"--headless", "--bot", "2", "--frames", "60"},
+         "--bot plays whole runs: it takes neither --frames nor --replay"},
+        {{"--headless", "--bot", "2", "--replay", "a.plrp"},
+         "--bot plays whole runs: it takes neither --frames nor --replay"},
     };
     for (const Case& c : cases) {
         std::string error;

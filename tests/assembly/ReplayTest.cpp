@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                ReplayError::malformed},
         Damage{"newer_version",
                [](std::string b) {
-                   b[4] = 2;
+                   b[4] = RunReplay::formatVersion + 1;
                    return resigned(b);
                },
                ReplayError::wrongVersion},

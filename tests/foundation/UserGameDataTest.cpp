@@ -224,7 +224,7 @@ TEST_F(Profile, ASkinBeyondTheTableHasNoTextAndNoShares) {
     }
 }
 
-TEST_F(Profile, RecordsKeepTheSkinAndNicknameBumpsOnlyRealRecords) {
+TEST_F(Profile, RecordsKeepTheSkinAndANewSeasonClearsOnlyTheSeasons) {
     UserGameData d;
     d.Skin(7);
     d.setNewSeasonRecord(300);
@@ -232,17 +232,11 @@ TEST_F(Profile, RecordsKeepTheSkinAndNicknameBumpsOnlyRealRecords) {
     EXPECT_EQ(d.SeasonTimeRecord(), 300);
     EXPECT_EQ(d.RecordSeasonSkin(), 7);
     EXPECT_EQ(d.RecordAllSkin(), 7);
-    d.newNickSetssRecord();
-    d.newNickSetallRecord();
-    EXPECT_EQ(d.SeasonTimeRecord(), 301);
-    EXPECT_EQ(d.AllTimeRecord(), 501);
     d.whenRecordNewSeason("S7");
     EXPECT_EQ(d.SeasonTimeRecord(), 0);
     EXPECT_EQ(d.RecordSeasonSkin(), 1);
     EXPECT_EQ(d.NowSeasonRankKey(), "S7");
-    d.newNickSetssRecord();
-    EXPECT_EQ(d.SeasonTimeRecord(), 0);
-    EXPECT_EQ(d.AllTimeRecord(), 501);
+    EXPECT_EQ(d.AllTimeRecord(), 500);
 }
 
 TEST_F(Profile, LastSaveIsKeptWhileOffline) {

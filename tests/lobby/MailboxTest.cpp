@@ -168,7 +168,10 @@ TEST_F(Mailbox, OperatorGiftsAreListedAndClaimedOneByOneAndAll) {
     panel().open();
     ASSERT_TRUE(stepUntil([&] { return shown().size() == 4; }));
     auto boxes = shown();
-    EXPECT_EQ(boxes[0]->postExpire->text(), "7일");
+    // The operator's gift keeps a week. The box counts the server's seconds down as real time passes
+    // and shows the whole days left, so a second gone since the gift already shows 6일.
+    EXPECT_NEAR(boxes[0]->time, 7 * 86400, 120);
+    EXPECT_EQ(boxes[0]->postExpire->text(), postBoxScript::timeLeft(boxes[0]->time));
     EXPECT_EQ(boxes[1]->postSize->size().y, 425);
 
     const int coin = profile().Coin(), gem = profile().Gem(), ap = profile().Ap(),

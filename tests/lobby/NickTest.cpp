@@ -1,6 +1,6 @@
-// The nickname popup: its rules in UTF-16 units, the free and the paid change, and the rewrite of
-// the player's leaderboard entries under the new name on a real server; then the whole way a
-// player goes: a gem pack in the mailbox, a coupon, a new nickname on the board.
+// The nickname popup: its rules in UTF-16 units, the free and the paid change, and the player's
+// leaderboard entries shown under the new name by a real server; then the whole way a player goes:
+// a gem pack in the mailbox, a coupon, a new nickname on the board.
 #include "PanelFixture.h"
 
 #include "foundation/WindowManager.h"
@@ -108,34 +108,40 @@ TEST_F(Nickname, TheFirstChangeIsFreeAndCannotBeSkipped) {
     EXPECT_EQ(profile().Gem(), 30);
 }
 
-TEST_F(Nickname, TheSeasonEntryIsWrittenAgainUnderTheNewName) {
+TEST_F(Nickname, TheSeasonEntryShowsTheNewName) {
     startOnline();
     BackendManager& backend = *BackendManager::instance();
     profile().FreeNichkChange(true);
     profile().Gem(100);
     profile().setNewSeasonRecord(125);
-    backend.setSeasonRankingRecord(3);
-    ASSERT_TRUE(stepUntil([&] { return boardEntry(backend.getRANK_CODE()).value("score", 0) == 125003; }));
+    // The entry a run of 125 s with 3 bosses made (the test server takes it without its replay).
+    ASSERT_EQ(asPlayer("POST", "/v1/leaderboards/" + backend.getRANK_CODE() + "/scores", {{"score", 125003}})
+                  .status,
+              200);
 
     popup().open();
     ASSERT_TRUE(change("새눈사람"));
-    EXPECT_EQ(profile().SeasonTimeRecord(), 126);
+    EXPECT_EQ(profile().SeasonTimeRecord(), 125) << "the record is the run's, as its replay made it";
     EXPECT_EQ(profile().Gem(), 50);
-    ASSERT_TRUE(stepUntil([&] { return boardEntry(backend.getRANK_CODE()).value("score", 0) == 126003; }));
-    EXPECT_EQ(boardEntry(backend.getRANK_CODE()).dump().find("새눈사람") != std::string::npos, true)
-        << boardEntry(backend.getRANK_CODE()).dump();
+    ASSERT_TRUE(stepUntil([&] {
+        return boardEntry(backend.getRANK_CODE()).dump().find("새눈사람") != std::string::npos;
+    })) << boardEntry(backend.getRANK_CODE()).dump();
+    EXPECT_EQ(boardEntry(backend.getRANK_CODE()).value("score", 0), 125003);
     // No all-time entry: none is written.
     EXPECT_EQ(asPlayer("GET", "/v1/leaderboards/" + backend.static_RANK_CODE() + "/me").body["ranking"], -1);
     EXPECT_EQ(asPlayer("GET", "/v1/identity").body["nickname"], "새눈사람");
 }
 
 // The operator sends the gem pack (the store's purchase is the store panel's own test), the player
-// claims it, redeems a coupon once, changes the nickname and finds the board's entry rewritten.
+// claims it, redeems a coupon once, changes the nickname and finds the board's entry renamed.
 TEST_F(Nickname, GiftCouponAndNewNameEndToEnd) {
     startOnline();
     BackendManager& backend = *BackendManager::instance();
     profile().setNewAllRecord(300);
-    backend.setAllRankingRecord(2);
+    ASSERT_EQ(
+        asPlayer("POST", "/v1/leaderboards/" + backend.static_RANK_CODE() + "/scores", {{"score", 300002}})
+            .status,
+        200);
     ASSERT_TRUE(
         stepUntil([&] { return boardEntry(backend.static_RANK_CODE()).value("score", 0) == 300002; }));
 
@@ -169,9 +175,10 @@ TEST_F(Nickname, GiftCouponAndNewNameEndToEnd) {
     popup().open();
     ASSERT_TRUE(change("끝눈사람"));
     EXPECT_EQ(profile().Gem(), gem + 380);
-    ASSERT_TRUE(
-        stepUntil([&] { return boardEntry(backend.static_RANK_CODE()).value("score", 0) == 301002; }));
-    EXPECT_NE(boardEntry(backend.static_RANK_CODE()).dump().find("끝눈사람"), std::string::npos);
+    ASSERT_TRUE(stepUntil([&] {
+        return boardEntry(backend.static_RANK_CODE()).dump().find("끝눈사람") != std::string::npos;
+    })) << boardEntry(backend.static_RANK_CODE()).dump();
+    EXPECT_EQ(boardEntry(backend.static_RANK_CODE()).value("score", 0), 300002);
     // The cloud copy holds the new name and the wealth.
     ASSERT_TRUE(stepUntil([&] {
         json v = cloudRecord(server_->url())["value"];

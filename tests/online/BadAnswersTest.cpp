@@ -158,7 +158,8 @@ TEST_F(BadAnswers, EveryBackendOperationLogsItsOwnLineAndCallsNothingOnFailure) 
     const Case cases[] = {
         {"POST /v1/access", "Fail", [&] { backend.getPostCount([&](bool) { called = true; }); }},
         {"GET " + board, "getRankingTotal : Fail", [&] { backend.getRankingTotal(true, any); }},
-        {"POST " + board + "/scores", "setRankingRecord : Fail", [&] { backend.setSeasonRankingRecord(1); }},
+        {"POST " + board + "/replays", "setRankingRecord : Fail",
+         [&] { backend.setSeasonRankingRecord(1, ""); }},
         {"GET " + board + "/me", "getRankingPersonal : Fail", [&] { backend.getRankingPersonal(true, any); }},
         {"GET /v1/mailbox", "getPostboxList : Fail", [&] { backend.getPostboxList(any); }},
         {"POST /v1/mailbox", "PostboxItemSend : Fail",

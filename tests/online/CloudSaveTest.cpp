@@ -4,6 +4,9 @@
 // run's leaderboard score is read back in the top list.
 #include "OnlineFixture.h"
 
+#include "assembly/RunReplay.h"
+#include "assembly/runSimulator.h"
+
 #include "foundation/UserGameData.h"
 #include "foundation/gameValues.h"
 #include "online/BackendManager.h"
@@ -11,6 +14,7 @@
 #include "platform/Log.h"
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace pellora::test {
@@ -183,13 +187,27 @@ TEST_F(CloudSave, ACallThatTimesOutTakesItsFailurePath) {
 }
 
 TEST_F(CloudSave, ARunsLeaderboardScoreIsReadBackInTheTopList) {
+    // The replay of a bot's 40-second run (the game is stopped meanwhile: a run has the process's
+    // engine to itself), then the game again on the same device with that run as its record.
+    stopGame();
+    runSimulator sim;
+    sim.maxSeconds = 40;
+    RunReplay run;
+    sim.record(4, run);
+    startGame(server.url());
+    ASSERT_TRUE(startedUp());
+    ASSERT_TRUE(startUp()->ConnectComplete());
+    const int seconds = static_cast<int>(std::nearbyint(run.outcome.survivalSeconds));
+    const int bosses = static_cast<int>(run.outcome.bossKills);
+    const std::int64_t score = BackendManager::rankScore(bosses, seconds);
+
     BackendManager& backend = *BackendManager::instance();
     profile().Skin(2);
-    profile().setNewSeasonRecord(125);
-    profile().setNewAllRecord(125);
+    profile().setNewSeasonRecord(seconds);
+    profile().setNewAllRecord(seconds);
     LogCapture log;
-    backend.setSeasonRankingRecord(3);
-    backend.setAllRankingRecord(3);
+    backend.setSeasonRankingRecord(bosses, run.encode());
+    backend.setAllRankingRecord(bosses, run.encode());
     ASSERT_TRUE(stepUntil(
         [&] { return std::count(log.lines().begin(), log.lines().end(), std::string("Success")) == 2; }));
 
@@ -199,7 +217,7 @@ TEST_F(CloudSave, ARunsLeaderboardScoreIsReadBackInTheTopList) {
         ASSERT_TRUE(stepUntil([&] { return top.has_value(); }));
         ASSERT_EQ((*top)["list"].size(), 1u) << top->dump();
         const auto& entry = (*top)["list"][0];
-        EXPECT_EQ(entry["score"], 125003);
+        EXPECT_EQ(entry["score"], score);
         EXPECT_EQ(entry["nickname"], "ready_Player_1");
         EXPECT_EQ(entry["data"]["_skin"], 2);
 

@@ -56,10 +56,10 @@ TEST_F(Offline, WithoutAServerTheGameStartsOnTheDeviceProfile) {
         LogCapture log;
         auth().SaveDataServer();
         auth().saveSelectSkin();
-        BackendManager::instance()->setSeasonRankingRecord(1);
+        BackendManager::instance()->setSeasonRankingRecord(1, "");
         bool called = false;
         BackendManager::instance()->getRankingTotal(true, [&](const nlohmann::json&) { called = true; });
-        AdManager::instance()->showRewardAd([&] { called = true; });
+        AdManager::instance()->showRewardAd([&] { called = true; }, {});
         ASSERT_TRUE(stepUntil([&] {
             return log.contains("setRankingRecord : Fail") && log.contains("getRankingTotal : Fail");
         }));

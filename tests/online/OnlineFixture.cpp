@@ -26,6 +26,7 @@ nlohmann::json testServerSettings() {
             {"admin_key", kAdminKey},
             {"store_key", "online-test-store-key-0123456789abcdef"},
             {"sandbox_store", true},
+            {"unchecked_scores", true},
             {"threads", 16},
             {"pool_size", 4}};
 }

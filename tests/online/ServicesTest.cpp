@@ -119,41 +119,53 @@ protected:
     }
 };
 
-TEST_F(TestAd, OnlyAnAdWatchedToTheEndPays) {
-    int rewards = 0;
-    ads().showRewardAd([&] { ++rewards; });
-    ads().showRewardAd([&] { ++rewards; });
-    EXPECT_FALSE(provider().showing()) << "before adStart no ad is loaded: requests do nothing";
+TEST_F(TestAd, OnlyAnAdWatchedToTheEndPaysAndEveryOtherRequestEndsUnpaid) {
+    int rewards = 0, unpaid = 0;
+    const auto pay = [&] { ++rewards; };
+    const auto noPay = [&] { ++unpaid; };
+    ads().showRewardAd(pay, noPay);
+    ads().showRewardAd(pay, noPay);
+    EXPECT_FALSE(provider().showing()) << "before adStart no ad is loaded: requests show nothing";
+    EXPECT_EQ(unpaid, 2) << "a request with nothing to show ends unpaid at once";
 
     provider().options().seconds = 1.0f;
     ads().adStart();
-    ads().showRewardAd([&] { ++rewards; });
+    ads().showRewardAd(pay, noPay);
     ASSERT_TRUE(provider().showing());
     frames(20);
+    EXPECT_EQ(unpaid, 2) << "nothing is answered while the ad plays";
     close(); // closed before the countdown ended
     frames(2);
     EXPECT_EQ(rewards, 0);
+    EXPECT_EQ(unpaid, 3) << "closed early: the requester hears it";
     EXPECT_FALSE(provider().showing());
     EXPECT_TRUE(provider().isLoaded()) << "closing loads the next ad";
 
     LogCapture log;
-    ads().showRewardAd([&] { ++rewards; });
+    int laterRewards = 0, laterUnpaid = 0;
+    ads().showRewardAd(pay, noPay);
+    // A second request while the ad is on screen shows nothing and leaves the first its answers.
+    ads().showRewardAd([&] { ++laterRewards; }, [&] { ++laterUnpaid; });
+    EXPECT_EQ(laterUnpaid, 1);
     frames(90);
     EXPECT_EQ(rewards, 1);
     EXPECT_TRUE(log.contains("리워드 획득"));
     close();
     frames(2);
     EXPECT_EQ(rewards, 1);
+    EXPECT_EQ(unpaid, 3) << "an ad that paid is not also unpaid when it closes";
+    EXPECT_EQ(laterRewards, 0);
 }
 
 TEST_F(TestAd, AnAdThatFailsToLoadShowsNothing) {
     provider().options().failLoading = true;
     ads().adStart();
-    int rewards = 0;
-    ads().showRewardAd([&] { ++rewards; });
+    int rewards = 0, unpaid = 0;
+    ads().showRewardAd([&] { ++rewards; }, [&] { ++unpaid; });
     frames(10);
     EXPECT_FALSE(provider().showing());
     EXPECT_EQ(rewards, 0);
+    EXPECT_EQ(unpaid, 1);
 }
 
 TEST_F(WithTables, TheNoticeShowsTheUpdateOrTheNetworkError) {

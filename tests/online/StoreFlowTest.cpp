@@ -1,5 +1,6 @@
 // The store against a real pellora-server: a sandbox purchase arrives in the mailbox with the
-// server's amounts, and a double tap on the free gem plays one ad and sends one gift.
+// server's amounts, a double tap on the free gem plays one ad and sends one gift, and a free gem
+// ad that pays nothing leaves the free gem to be tapped again.
 #include "OnlineFixture.h"
 
 #include "foundation/OnlineServices.h"
@@ -81,6 +82,44 @@ TEST_F(StoreFlow, ADoubleTapOnTheFreeGemPlaysOneAdAndSendsOneGift) {
     EXPECT_FALSE(provider.showing());
     EXPECT_EQ(mailbox().size(), 1u);
 }
+
+struct UnpaidAd {
+    const char* name;
+    bool adLoads; // false: every load fails, so no ad can be shown
+};
+void PrintTo(const UnpaidAd& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FreeGemUnpaid : public StoreFlow, public ::testing::WithParamInterface<UnpaidAd> {};
+
+TEST_P(FreeGemUnpaid, TheFreeGemTakesTapsAgainAndNothingIsSent) {
+    auto* ads = AdManager::instance();
+    auto& provider = static_cast<TestAdProvider&>(ads->provider());
+    provider.options().failLoading = !GetParam().adLoads;
+    ads->adStart();
+    for (int tap = 0; tap < 2; ++tap) {
+        SCOPED_TRACE(tap);
+        store->getAdGem();
+        EXPECT_FALSE(store->adUsable) << "the tap is being answered";
+        if (GetParam().adLoads) {
+            ASSERT_TRUE(stepUntil([&] { return provider.showing(); }));
+            frames(30);
+            GameObject* close = GameObject::Find("adClose");
+            ASSERT_NE(close, nullptr);
+            close->GetComponent<Button>()->onClick.Invoke(); // before the countdown's end
+        }
+        ASSERT_TRUE(stepUntil([&] { return store->adUsable; }));
+        EXPECT_FALSE(provider.showing());
+    }
+    frames(30);
+    EXPECT_TRUE(mailbox().empty());
+    EXPECT_EQ(profile().AdRecord(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoreFlow, FreeGemUnpaid,
+                         ::testing::Values(UnpaidAd{"ClosedEarly", true}, UnpaidAd{"NoneLoaded", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace pellora::test

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace pellora;
@@ -222,6 +225,80 @@ TEST_F(RoutineFixture, StopCoroutineStopsOnlyThatRoutine) {
     frames(2);
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 3);
+}
+
+// A condition owns nothing it captures: one that would (a shared_ptr by value) is refused where it
+// is written, since g++ 12 releases what a temporary inside a co_await holds twice.
+static_assert(!std::is_constructible_v<WaitUntil, decltype([n = std::shared_ptr<int>()] { return *n > 0; })>);
+static_assert(!std::is_constructible_v<WaitWhile, decltype([n = std::shared_ptr<int>()] { return *n > 0; })>);
+static_assert(
+    std::is_constructible_v<WaitUntil, decltype([n = static_cast<int*>(nullptr)] { return *n > 0; })>);
+
+// A condition may stop its own routine (hide or destroy its owner, stop its routines). It finishes
+// its call on what it captured, is not called again, and the routine's frame is released with the
+// state the routine owned.
+TEST_F(RoutineFixture, AConditionThatStopsItsOwnRoutineFinishesItsCallThenTheRoutineIsReleased) {
+    const struct {
+        const char* name;
+        std::function<void(RoutineFixture&)> stop;
+    } cases[] = {
+        {"hides the owner", [](RoutineFixture& f) { f.object->SetActive(false); }},
+        {"stops every routine", [](RoutineFixture& f) { f.host->StopAllCoroutines(); }},
+        {"destroys the owner", [](RoutineFixture& f) { GameObject::Destroy(f.object); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        object = GameObject::Create("host");
+        host = object->AddComponent<Host>();
+        bool resumed = false;
+        // The routine owns the state; its condition reads and writes it through a pointer.
+        auto routine = [&](std::shared_ptr<int> state) -> Routine {
+            co_await WaitUntil{[this, s = state.get(), &c] {
+                if (*s == 1) c.stop(*this);
+                return ++*s > 2;
+            }};
+            resumed = true;
+        };
+        auto state = std::make_shared<int>(0);
+        host->StartCoroutine(routine(state));
+        *state = 1;
+        frames(3);
+        EXPECT_EQ(*state, 2) << "the condition ran once more, then never again";
+        EXPECT_FALSE(resumed);
+        EXPECT_EQ(state.use_count(), 1) << "the stopped routine's frame is released";
+        EXPECT_EQ(engine.routines().count(), 0u);
+    }
+}
+
+// Releasing a stopped routine's frame may stop the owner's routines again (a guard in the frame
+// that cleans up after itself): the routine being released is not stopped twice, and the others
+// stop once.
+TEST_F(RoutineFixture, ReleasingAStoppedRoutineMayStopTheOwnersRoutinesAgain) {
+    struct Guard {
+        Host* host;
+        ~Guard() { host->StopAllCoroutines(); }
+    };
+    int ticks = 0;
+    auto counter = [&]() -> Routine {
+        while (true) {
+            ++ticks;
+            co_await NextFrame{};
+        }
+    };
+    auto guarded = [](std::shared_ptr<Guard>) -> Routine { co_await WaitUntil{[] { return false; }}; };
+    std::weak_ptr<Guard> watch;
+    {
+        auto guard = std::make_shared<Guard>(Guard{host});
+        watch = guard;
+        host->StartCoroutine(guarded(std::move(guard)));
+    }
+    host->StartCoroutine(counter());
+    frames(1);
+    object->SetActive(false);
+    frames(2);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(engine.routines().count(), 0u);
 }
 
 } // namespace

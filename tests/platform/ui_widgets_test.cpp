@@ -11,6 +11,7 @@
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/LayoutController.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
@@ -19,6 +20,9 @@
 #include "platform/ui/Toggle.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 using namespace pellora;
 
@@ -356,3 +360,76 @@ TEST_F(UiFixture, InputFieldTakesKoreanThroughTheImeAndEndsOnReturn) {
 }
 
 } // namespace
+
+// ---- Layout per frame ---------------------------------------------------------------------------
+
+// Counts the canvas's layout passes (each layout walks the tree twice, so a layout is two calls).
+struct CountingLayout : Behaviour, ILayoutController {
+    int calls = 0;
+    void applyLayout() override { ++calls; }
+};
+
+// Makes one change to the UI in the frame's Update, between the touches' layout and the drawing.
+struct ChangeInUpdate : Behaviour {
+    std::function<void()> change;
+    void Update() override {
+        if (change) change();
+    }
+};
+
+TEST(CanvasLayout, RunsOnceAFrameAndAgainBeforeDrawingOnlyWhenTheSceneChanged) {
+    Engine engine{makeHeadlessBackend(180, 370), EngineOptions{1.0 / 60}};
+    engine.scenes().registerScene(0, "Base", nullptr);
+    engine.scenes().LoadScene(0);
+    GameObject* canvas = GameObject::Create("canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* list = CreateUiObject("list", canvas);
+    rectOf(*list).setSize({400, 1000});
+    auto* group = list->AddComponent<VerticalLayoutGroup>();
+    group->spacing = 10;
+    auto* counter = list->AddComponent<CountingLayout>();
+    GameObject* first = CreateUiObject("first", list);
+    rectOf(*first).setSize({400, 100});
+    GameObject* second = CreateUiObject("second", list);
+    rectOf(*second).setSize({400, 100});
+    second->SetActive(false);
+    Text* label = CreateUiObject("label", first)->AddComponent<Text>();
+    label->setText("하나");
+    auto* changer = canvas->AddComponent<ChangeInUpdate>();
+    engine.step();
+    engine.step();
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int layouts; // in the frame
+    };
+    const std::vector<Case> cases = {
+        {"nothing changes", nullptr, 1},
+        {"the same text again", [&] { label->setText("하나"); }, 1},
+        {"a direct write of a position",
+         [&] {
+             first->transform().setLocalPosition({5, 5, 0});
+         },
+         1},
+        {"a new text", [&] { label->setText("둘"); }, 2},
+        {"a row shown", [&] { second->SetActive(true); }, 2},
+        {"a row hidden", [&] { second->SetActive(false); }, 2},
+        {"a resized row",
+         [&] {
+             rectOf(*first).setSize({400, 150});
+         },
+         2},
+        {"a component added", [&] { first->AddComponent<Image>(); }, 2},
+    };
+    for (const Case& c : cases) {
+        changer->change = c.change;
+        counter->calls = 0;
+        engine.step();
+        EXPECT_EQ(counter->calls, 2 * c.layouts) << c.name;
+    }
+    // The row shown in an Update is placed under the first before the frame is drawn.
+    changer->change = [&] { second->SetActive(true); };
+    engine.step();
+    EXPECT_FLOAT_EQ(rectOf(*second).screenRect().y - rectOf(*first).screenRect().y, 150 + 10);
+}

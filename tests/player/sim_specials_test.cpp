@@ -49,7 +49,9 @@ TEST(SimulatorSpecials, EachSkinAndForcedFirstSkillShowsItsSpecialActing) {
         SCOPED_TRACE(c.acts);
         sim.skin = c.skin;
         sim.firstSkill = c.first;
-        const SimSummary s = sim.run(1);
+        // Seed 2's runs, where each of them comes to act (goldman's seed-1 run ends before a hit meets
+        // its invulnerability).
+        const SimSummary s = sim.run(2);
         EXPECT_EQ(s.cause, "death") << s.json();
         EXPECT_GT(special(s, c.acts), c.above) << s.json();
         EXPECT_EQ(s.firstSkill, c.first ? EnumHelper::EnumToString(*c.first) : "");

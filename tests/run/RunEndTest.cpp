@@ -47,16 +47,19 @@ struct TestCloud : ICloudSave {
 struct TestRewardAd : IRewardAd {
     bool pays = true;
     int shown = 0;
-    void showRewardAd(std::function<void()> reward) override {
+    void showRewardAd(std::function<void()> reward, std::function<void()> noReward) override {
         ++shown;
-        if (pays && reward) reward();
+        if (pays && reward)
+            reward();
+        else if (noReward)
+            noReward();
     }
 };
 
 struct TestRanking : IRankingRecord {
     std::vector<int> season, all;
-    void setSeasonRankingRecord(int boss) override { season.push_back(boss); }
-    void setAllRankingRecord(int boss) override { all.push_back(boss); }
+    void setSeasonRankingRecord(int boss, const std::string&) override { season.push_back(boss); }
+    void setAllRankingRecord(int boss, const std::string&) override { all.push_back(boss); }
 };
 
 struct RunEnd : RunFixture {
@@ -513,6 +516,8 @@ TEST_F(RunEnd, AWatchedAdvertisementRevivesTheSnowmanWithItsAnimation) {
     const int ads = user().AdRecord();
     dieForTheOffer();
     tap(named(revival(), "adButton"));
+    // The reward is the run's input: it revives at the next step, as a replay of the run does.
+    frames(1);
     EXPECT_FALSE(revival().gameObject().activeSelf());
     EXPECT_EQ(user().AdRecord(), ads + 1);
     seconds(2);
@@ -528,7 +533,7 @@ TEST_F(RunEnd, AWatchedAdvertisementRevivesTheSnowmanWithItsAnimation) {
 // and pays, or pays nothing when closed early.
 struct DesktopAd : IRewardAd {
     TestAdProvider provider;
-    void showRewardAd(std::function<void()> reward) override {
+    void showRewardAd(std::function<void()> reward, std::function<void()>) override {
         provider.load("test", {});
         provider.show(std::move(reward), {});
     }

@@ -29,8 +29,11 @@ TEST_F(Stick, AThumbOnTheFieldSteersFromWhereItLands) {
     const float half = joystick(*gs).radius / 2;
     in.touchMove(0, {500 - half, 2200 - half});
     frames(30);
-    EXPECT_NEAR(gs->pVector().x, -0.5f, 1e-4);
-    EXPECT_NEAR(gs->pVector().y, 0.5f, 1e-4);
+    // The run moves by the stick as its replay stores it: quantised to the nearest step word.
+    const Vector2 quantised = ReplayInput::direction(ReplayInput::stick({-0.5f, 0.5f}));
+    EXPECT_NEAR(gs->pVector().x, -0.5f, 0.04f);
+    EXPECT_NEAR(gs->pVector().y, 0.5f, 0.04f);
+    EXPECT_EQ(gs->pVector(), Vector3{quantised});
     EXPECT_LT(playerPos().x, at.x - 0.3f);
     EXPECT_GT(playerPos().y, at.y + 0.3f);
     in.touchUp(0, {500 - half, 2200 - half});

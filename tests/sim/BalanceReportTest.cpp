@@ -147,6 +147,7 @@ TEST(BalanceReportPage, ASmallReportWritesItsTablesAndChartsIntoTheMarkedPage) {
     }
     balanceReport report;
     report.seeds = 2;
+    report.skinSeeds = 3;
     report.maxSeconds = 30;
     report.jobs = 2;
     report.into = page;

@@ -131,11 +131,22 @@ bool fillBoards(Job& job) {
         job.call("POST", "/v1/leaderboards/" + backend.static_RANK_CODE() + "/scores",
                  {{"score", BackendManager::rankScore((i + 2) % 7, 4200 - 101 * i)}, {"data", data}}, token);
     }
+    // The player's own records, as runs of 640 s and 1900 s made them.
     UserGameData& p = *BaseManager::userGameData;
     p.setNewSeasonRecord(640);
     p.setNewAllRecord(1900);
-    backend.setSeasonRankingRecord(2);
-    backend.setAllRankingRecord(4);
+    const auto credential = BaseManager::store()->getString(AuthManager::credentialKey);
+    if (!credential) return fail("the player has no device credential");
+    const json own = json::parse(*credential);
+    const json signin = job.call("POST", "/v1/auth/signin",
+                                 {{"device_id", own["device_id"]}, {"device_secret", own["device_secret"]}});
+    if (!signin.contains("token")) return fail("the player could not sign in");
+    const std::string token = signin["token"];
+    const json data = json::parse(p.getRankData(p.RecordSeasonSkin()));
+    job.call("POST", "/v1/leaderboards/" + backend.getRANK_CODE() + "/scores",
+             {{"score", BackendManager::rankScore(2, 640)}, {"data", data}}, token);
+    job.call("POST", "/v1/leaderboards/" + backend.static_RANK_CODE() + "/scores",
+             {{"score", BackendManager::rankScore(4, 1900)}, {"data", data}}, token);
     return true;
 }
 
@@ -240,7 +251,7 @@ bool lobbyPanels(const std::string& outDir) {
     fs::remove_all(job.folder);
     fs::create_directories(job.folder);
     job.server = std::make_unique<test::ServerProcess>(
-        job.folder, json{{"kdf_iterations", 1000}, {"admin_key", kAdminKey}});
+        job.folder, json{{"kdf_iterations", 1000}, {"admin_key", kAdminKey}, {"unchecked_scores", true}});
     if (!job.server->start()) return fail("pellora-server did not start");
     Settings s;
     s.serverUrl = job.server->url();

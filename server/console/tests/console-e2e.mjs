@@ -34,7 +34,7 @@ async function startServer(name, key) {
   const dir = path.join(work, name);
   mkdirSync(dir);
   // A cheap device-secret hash and no rate limits keep the many sign-ins of the tests fast.
-  writeFileSync(path.join(dir, 'settings.json'), JSON.stringify({ kdf_iterations: 1000, threads: 16, signin_per_sec: 0, writes_per_sec: 0 }));
+  writeFileSync(path.join(dir, 'settings.json'), JSON.stringify({ kdf_iterations: 1000, threads: 16, signin_per_sec: 0, writes_per_sec: 0, unchecked_scores: true }));
   const env = { ...process.env, PELLORA_SETTINGS: path.join(dir, 'settings.json') };
   delete env.PELLORA_ADMIN_KEY;
   delete env.PELLORA_DB;

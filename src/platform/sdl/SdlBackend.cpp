@@ -179,6 +179,11 @@ std::unique_ptr<Backend> makeSdlBackend(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // The software renderer draws into the window's own surface; SDL would otherwise show that
+    // surface through an accelerated renderer of its own (on a machine without a GPU, a second
+    // software rasteriser: on Xvfb two thirds of the idle logo's CPU). The accelerated renderer
+    // draws without a window surface and does not read this.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::error("cannot open a window: {}", SDL_GetError());
         return nullptr;

@@ -75,9 +75,9 @@ public:
     void begin() override {
         const int swings = std::max(2, static_cast<int>(std::lround(vibrato_ * duration)));
         points_.assign(static_cast<std::size_t>(swings) + 1, Vector2{});
-        float angle = Random::Range(0.f, 360.f);
+        float angle = ShowRandom::Range(0.f, 360.f);
         for (int k = 1; k < swings; ++k) {
-            if (k > 1) angle += 180 + Random::Range(-randomness_, randomness_);
+            if (k > 1) angle += 180 + ShowRandom::Range(-randomness_, randomness_);
             const float amplitude = fadeOut_ ? 1 - static_cast<float>(k) / static_cast<float>(swings) : 1.f;
             const Vector2 dir = Vector2::rotate({1, 0}, angle);
             points_[static_cast<std::size_t>(k)] = {dir.x * strength_.x * amplitude,

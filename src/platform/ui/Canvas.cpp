@@ -1,6 +1,8 @@
 #include "platform/ui/Canvas.h"
 
 #include "platform/GameObject.h"
+#include "platform/SceneChanges.h"
+#include "platform/Time.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -94,10 +96,14 @@ void Canvas::layoutNow() {
     rectOf(gameObject()).syncTree();
     layoutTree(gameObject(), true);
     layoutTree(gameObject(), true);
+    laidOutFrame_ = Time::frameCount();
+    laidOutChanges_ = SceneChanges::count();
 }
 
 void Canvas::draw(DrawContext& context) {
-    layoutNow();
+    // Laid out already this frame, at the touches, with nothing changed since: a layout now would
+    // give the same rectangles.
+    if (laidOutFrame_ != Time::frameCount() || laidOutChanges_ != SceneChanges::count()) layoutNow();
     UiRenderContext ui{context.renderer, 1, std::nullopt};
     drawNode(gameObject(), ui, true);
     context.renderer.setClipRect(nullptr);

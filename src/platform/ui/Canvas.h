@@ -40,8 +40,8 @@ public:
     std::uint64_t creationOrder() const { return order_; }
 
     // Re-lays the tree: keeps anchored positions after size changes and runs layout groups and
-    // fitters. Drawing and touch routing do this themselves; call it after building a panel to
-    // read final positions at once.
+    // fitters. Touch routing does this once a frame and drawing again only when the scene changed
+    // since (SceneChanges); call it after building a panel to read final positions at once.
     void layoutNow();
 
 private:
@@ -50,6 +50,9 @@ private:
 
     std::uint64_t order_;
     bool registered_ = false;
+    // The frame and the scene's change count of the last layout, read when it was done.
+    std::uint64_t laidOutFrame_ = ~std::uint64_t{0};
+    std::uint64_t laidOutChanges_ = 0;
 };
 
 } // namespace pellora

@@ -2,6 +2,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Renderer.h"
+#include "platform/SceneChanges.h"
 
 #include <algorithm>
 
@@ -42,8 +43,11 @@ Vector2 RectTransform::anchorReference() const {
 }
 
 void RectTransform::sync() {
+    syncAgainst(anchorReference());
+}
+
+void RectTransform::syncAgainst(Vector2 reference) {
     const void* parent = transform().parent();
-    Vector2 reference = anchorReference();
     if (referenceKnown_ && parent == lastParent_ && !(reference == lastReference_)) {
         Vector3 p = transform().localPosition();
         Vector2 shift = reference - lastReference_;
@@ -60,8 +64,19 @@ void RectTransform::syncChildren() {
 }
 
 void RectTransform::syncTree() {
-    sync();
-    syncChildren();
+    syncTreeWithin(parentRect(), parentSize());
+}
+
+void RectTransform::syncTreeWithin(const RectTransform* parent, Vector2 parentSize) {
+    // The parent's size and corner come down the walk, so each rectangle costs the same whatever
+    // its depth; the arithmetic is anchorReference's and size()'s, so the results are the same.
+    const Vector2 parentTopLeft =
+        parent ? Vector2{-parent->pivot_.x * parentSize.x, -parent->pivot_.y * parentSize.y} : Vector2{};
+    const Vector2 share = anchorMin_ + mul(anchorMax_ - anchorMin_, pivot_);
+    syncAgainst(parentTopLeft + mul(share, parentSize));
+    const Vector2 own = mul(anchorMax_ - anchorMin_, parentSize) + sizeDelta_;
+    for (Transform* child : transform().children())
+        if (auto* rt = child->gameObject().GetComponent<RectTransform>()) rt->syncTreeWithin(this, own);
 }
 
 Vector2 RectTransform::anchoredPosition() const {
@@ -77,6 +92,7 @@ void RectTransform::setAnchoredPosition(Vector2 position) {
 }
 
 void RectTransform::setAnchors(Vector2 min, Vector2 max) {
+    if (!(min == anchorMin_ && max == anchorMax_)) SceneChanges::note();
     Vector2 keep = anchoredPosition();
     anchorMin_ = min;
     anchorMax_ = max;
@@ -86,6 +102,7 @@ void RectTransform::setAnchors(Vector2 min, Vector2 max) {
 }
 
 void RectTransform::setPivot(Vector2 pivot) {
+    if (!(pivot == pivot_)) SceneChanges::note();
     Vector2 keep = anchoredPosition();
     pivot_ = pivot;
     referenceKnown_ = false;
@@ -95,6 +112,7 @@ void RectTransform::setPivot(Vector2 pivot) {
 
 void RectTransform::setSizeDelta(Vector2 delta) {
     sync();
+    if (!(delta == sizeDelta_)) SceneChanges::note();
     sizeDelta_ = delta;
     syncChildren();
 }

@@ -61,6 +61,8 @@ public:
 private:
     Vector2 anchorReference() const;
     void sync();
+    void syncAgainst(Vector2 reference);
+    void syncTreeWithin(const RectTransform* parent, Vector2 parentSize);
     void syncChildren();
 
     Vector2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f};

@@ -6,6 +6,7 @@
 // Scale (a popup opening from 0 to 1) scales the drawn text; rotation is not applied to text.
 #pragma once
 
+#include "platform/SceneChanges.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RichText.h"
 
@@ -30,7 +31,11 @@ public:
     Text() { raycastTarget = false; }
 
     const std::string& text() const { return text_; }
-    void setText(std::string text) { text_ = std::move(text); }
+    void setText(std::string text) {
+        if (text == text_) return;
+        text_ = std::move(text);
+        SceneChanges::note();
+    }
     FontFace font = FontFace::Gothic;
     float fontSize = 48;
     TextAnchor alignment = TextAnchor::UpperLeft;
