@@ -43,7 +43,7 @@ void BM_ServerVerifiesLongBotRun(benchmark::State& state) {
     const RunReplay r = recordRun(5, SkinKeyList::heroman, std::nullopt);
     const std::string bytes = r.encode();
     const std::int64_t score =
-        1000 * static_cast<std::int64_t>(std::floor(r.outcome.survivalSeconds)) + r.outcome.bossKills;
+        1000 * static_cast<std::int64_t>(std::nearbyint(r.outcome.survivalSeconds)) + r.outcome.bossKills;
     double wall = 0;
     std::int64_t checks = 0;
     for (auto _ : state) {
@@ -58,8 +58,8 @@ void BM_ServerVerifiesLongBotRun(benchmark::State& state) {
 BENCHMARK(BM_ServerVerifiesLongBotRun)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The replay the check plays, of the longest bot run found (a skin and a first skill keep the bot
-// alive for 14 minutes; the server itself refuses runs that start with a skill).
-void BM_ReplayOfFourteenMinuteBotRun(benchmark::State& state) {
+// alive for over eleven minutes; the server itself refuses runs that start with a skill).
+void BM_ReplayOfLongSkilledBotRun(benchmark::State& state) {
     const RunReplay r = recordRun(4, SkinKeyList::vampireman, SkillKeyList::hail);
     double wall = 0;
     std::int64_t checks = 0;
@@ -75,7 +75,7 @@ void BM_ReplayOfFourteenMinuteBotRun(benchmark::State& state) {
     }
     report(state, r, wall, checks);
 }
-BENCHMARK(BM_ReplayOfFourteenMinuteBotRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReplayOfLongSkilledBotRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -31,6 +31,8 @@ int watchReplay(const std::string& file, int speed, std::unique_ptr<Backend> bac
     runSimulator sim;
     sim.dataDir = Resources::dataDir();
     sim.makeBackend = [&backend] { return std::move(backend); };
+    // The display shows one frame of each `speed` steps: it draws no faster than it refreshes.
+    sim.drawEvery = speed < 1 ? 1 : speed;
     if (paced)
         sim.afterStep = [&due, stepTime] {
             due += std::chrono::duration_cast<clock::duration>(stepTime);

@@ -7,10 +7,12 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
+#include "platform/Time.h"
 #include "run/GameScene.h"
 #include "run/resultPopup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -112,7 +114,14 @@ void RunRecorder::finish(GameScene& gs) {
     replay_.steps = gs.runInput().words();
     replay_.outcome = RunOutcome::of(gs, static_cast<std::uint32_t>(replay_.steps.size()));
     if (gs.result) gs.result->runReplay(replay_.encode());
-    if (!settings().folder.empty() && !gs.runInput().fed()) keep();
+    if (settings().folder.empty() || gs.runInput().fed()) return;
+    // A replay steps at 60 steps a second: a run on the real clock (headless without a fixed
+    // step) would not play back as it went.
+    if (std::abs(Time::fixedStepAsDouble() - 1.0 / 60) > 1e-9) {
+        Log::info("the run's replay is not kept: the run did not step at 60 steps a second");
+        return;
+    }
+    keep();
 }
 
 void RunRecorder::keep() {

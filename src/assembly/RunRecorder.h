@@ -11,9 +11,10 @@
 // When the run ends (GameScene::runEnding, before the result opens) the recorder makes the replay of
 // it: the seed, the profile, the table digest, every step's word from the run's input and the
 // outcome. The result popup gets the file's bytes to send with a new record's leaderboard score; a
-// game that keeps its runs (keepIn) also writes it to its replay folder as
-// replay-YYYYMMDD-HHMMSS.plrp (local time, so a person finds a run by when it was played; a second
-// run in the same second takes a _2 suffix), keeps the newest `kept` files there and logs the path.
+// game that keeps its runs (keepIn) also writes it, when the run stepped at 60 steps a second, to
+// its replay folder as replay-YYYYMMDD-HHMMSS.plrp (local time, so a person finds a run by when it
+// was played; a second run in the same second takes a _2 suffix), keeps the newest `kept` files
+// there and logs the path.
 #pragma once
 
 #include "assembly/RunReplay.h"

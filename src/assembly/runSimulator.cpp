@@ -218,7 +218,7 @@ SimSummary runSimulator::play(std::uint64_t seed, const std::string* profile, st
         bool going = true;
         while (going && !gs->GameOver() && gs->runInput().words().size() < limit) {
             const auto t0 = clock::now();
-            going = engine.step();
+            going = engine.step(drawEvery <= 1 || gs->runInput().words().size() % drawEvery == 0);
             costs.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
             if (watch) watch(*gs);
             if (afterStep && !afterStep()) going = false;

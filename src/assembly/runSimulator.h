@@ -86,6 +86,8 @@ public:
     std::function<std::unique_ptr<Backend>()> makeBackend;
     // Called after each step; false stops the run there. A shown replay paces itself with it.
     std::function<bool()> afterStep;
+    // Only every drawEvery-th step is rendered (a replay shown at several times its speed).
+    int drawEvery = 1;
     // The snowman cannot be hurt, so the run lasts to the time limit (for timing long runs).
     bool invincible = false;
 

@@ -118,7 +118,7 @@ void Engine::startPending() {
     startBatch_.clear();
 }
 
-bool Engine::step() {
+bool Engine::step(bool draw) {
     if (quitting_) return false;
     double now = backend_->clock();
     Time::advance(now - lastClock_);
@@ -136,7 +136,7 @@ bool Engine::step() {
     for (FramePhase phase : {FramePhase::tweens, FramePhase::animation, FramePhase::physics})
         stepSystems(phase);
     walkRunning(count, [](Behaviour& b) { b.LateUpdate(); });
-    if (drawing_) render();
+    if (drawing_ && draw) render();
     routines_.step(true);
     input_.endFrame();
     scenes_.collectGarbage();

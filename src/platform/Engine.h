@@ -94,8 +94,9 @@ public:
         return ref;
     }
 
-    // Runs one frame; false once the application asked to quit.
-    bool step();
+    // Runs one frame; false once the application asked to quit. Without `draw` the frame is not
+    // rendered (a frame a later one draws over, as when a replay is shown faster than the display).
+    bool step(bool draw = true);
     // Runs until quit, or for `frames` frames when it is not negative.
     void run(long frames = -1);
     // Runs the fixed-step mode against the backend's clock until quit, or for `steps` steps when it

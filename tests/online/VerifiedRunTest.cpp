@@ -127,7 +127,12 @@ protected:
         return gs && gs->rebirthPopup && gs->rebirthPopup->gameObject().activeSelf();
     }
 
-    ServerProcess server{freshFolder("server")};
+    // A production server: the unchecked score route answers 426, so only the replay can record.
+    ServerProcess server{freshFolder("server"), [] {
+                             auto settings = testServerSettings();
+                             settings["unchecked_scores"] = false;
+                             return settings;
+                         }()};
     fs::path replays = folder_ / "replays";
     int picks = 0;
 };
