@@ -262,6 +262,12 @@ bool LobbyScene::dayCheck(const std::tm& now) {
     return true;
 }
 
+// The quest panel dies with the lobby, while the sign-in's day check lives on (a run, the next
+// lobby): the check must not call into the panel that is gone.
+void LobbyScene::OnDestroy() {
+    if (AuthManager* auth = AuthManager::instance()) auth->WhenTomorrow = nullptr;
+}
+
 void LobbyScene::Update() {
     if (leaving_) return;
     const std::time_t now = std::time(nullptr);

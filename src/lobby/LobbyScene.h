@@ -59,6 +59,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     void PlayGame();
     // Close the sub-panels and open one of them over the lobby page.

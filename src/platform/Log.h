@@ -22,6 +22,20 @@ void toFile(const std::string& path);
 // Sets the lowest level written to standard error (tests keep it quiet with warn).
 void setConsoleLevel(LogLevel level);
 
+// A line without arguments is written as it stands, without a formatted copy: the field's objects
+// log from within the frame, which allocates nothing.
+inline void debug(std::string_view line) {
+    write(LogLevel::debug, line);
+}
+inline void info(std::string_view line) {
+    write(LogLevel::info, line);
+}
+inline void warn(std::string_view line) {
+    write(LogLevel::warn, line);
+}
+inline void error(std::string_view line) {
+    write(LogLevel::error, line);
+}
 template <typename... Args> void debug(fmt::format_string<Args...> f, Args&&... a) {
     write(LogLevel::debug, fmt::format(f, std::forward<Args>(a)...));
 }

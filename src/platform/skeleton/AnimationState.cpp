@@ -41,7 +41,15 @@ TrackEntry* AnimationState::SetAnimation(int track, std::string_view animation, 
         // over in place, so switching animations on a hit allocates nothing.
         *slot = TrackEntry(track, *found, loop);
     } else {
-        slot = std::make_shared<TrackEntry>(track, *found, loop);
+        // An event of the old entry waits for delivery (an animation switched from its own
+        // complete handler): the old entry stays alive for it, and the entry set aside the last
+        // time, free again by now, takes its place, so a rig cycling its animations allocates
+        // only the first time.
+        if (spare_ && spare_.use_count() == 1)
+            *spare_ = TrackEntry(track, *found, loop);
+        else
+            spare_ = std::make_shared<TrackEntry>(track, *found, loop);
+        std::swap(slot, spare_);
     }
     tracksChanged_ = true;
     return slot.get();

@@ -64,6 +64,7 @@ private:
 
     std::shared_ptr<const SkeletonData> data_;
     std::vector<std::shared_ptr<TrackEntry>> tracks_;
+    std::shared_ptr<TrackEntry> spare_; // a replaced entry kept for reuse (see SetAnimation)
     std::vector<Pending> pending_;
     std::vector<Handler<EventHandler>> eventHandlers_;
     std::vector<Handler<CompleteHandler>> completeHandlers_;
