@@ -4,6 +4,8 @@
 #   make fuzz        the server's request target, then every game reader's target, for FUZZ_RUNS inputs
 #                    (a reader's target stops at 20 minutes too; scripts/fuzz)
 #   make fuzz-smoke  each game reader's target over its committed corpus and a few seconds (CI)
+#   make balance     the balance report: the bots' runs measured, docs/balance/*.svg and the report's
+#                    section of docs/balance.md written again (pellora-sim --report)
 #   make soak        200 players for a minute against one server killed and restarted twice
 #                    (tools/soak; SOAK_ARGS for another length, docs/reliability.md)
 # Every command builds in BUILD and uses that same folder, so `make test BUILD=dir` builds and tests dir.
@@ -14,7 +16,7 @@ export PELLORA_JOBS := $(JOBS)
 
 ASAN_BUILD ?= $(BUILD)-asan
 
-.PHONY: play test test-asan fuzz fuzz-smoke setup bench screens soak format clean
+.PHONY: play test test-asan fuzz fuzz-smoke setup bench screens balance soak format clean
 
 # Builds only what it starts (the game and the local server), so the first window comes quickly.
 play:
@@ -40,6 +42,11 @@ fuzz-smoke:
 
 bench: setup
 	scripts/bench
+
+# Plays the report's cases on two workers (a few minutes; the figures do not depend on the number).
+balance:
+	scripts/setup pellora-sim
+	$(BUILD)/pellora-sim --report docs/balance --into docs/balance.md --jobs 2
 
 # The soak's short form: every acknowledged save, score and grant must survive the kills once.
 SOAK_ARGS ?= --players 200 --seconds 60 --kill-every 25

@@ -112,11 +112,16 @@ SimSummary runSimulator::run(std::uint64_t seed) {
 }
 
 SimSummary runSimulator::record(std::uint64_t seed, RunReplay& replay) {
-    const runBot bot;
-    auto drive = [&bot](GameScene& gs) -> std::optional<std::uint16_t> {
+    auto drive = [this](GameScene& gs) -> std::optional<std::uint16_t> {
         upgradePopup* panel = gs.upgrade;
-        if (panel && panel->gameObject().activeSelf()) return ReplayInput::pick(bot.pick(gs, *panel));
-        return ReplayInput::stick(bot.steer(gs));
+        if (!panel || !panel->gameObject().activeSelf()) return ReplayInput::stick(bot.steer(gs));
+        const std::size_t i = bot.pick(gs, *panel);
+        if (choices && i < panel->Offered().size()) {
+            for (SkillKeyList k : panel->Offered())
+                choices->offered[k] += 1;
+            choices->taken[panel->Offered()[i]] += 1;
+        }
+        return ReplayInput::pick(i);
     };
     const auto limit =
         std::min<std::uint64_t>(static_cast<std::uint64_t>(maxSeconds / frameStep), RunReplay::maxSteps);
@@ -164,6 +169,10 @@ SimSummary runSimulator::play(std::uint64_t seed, const std::string* profile, st
         // The result banks and saves the simulated run: into a store of its own, never the player's.
         BaseManager::setStore(KeyValueStore::open(":memory:"));
         BaseManager::userGameData = std::make_unique<UserGameData>();
+        if (statusLevels && !profile) {
+            BaseManager::userGameData->StatusLevel(*statusLevels);
+            BaseManager::userGameData->applyLevel();
+        }
         if (skin && !profile) {
             BaseManager::userGameData->Skin(toInt(*skin));
             BaseManager::userGameData->applySkin();
@@ -211,6 +220,7 @@ SimSummary runSimulator::play(std::uint64_t seed, const std::string* profile, st
             const auto t0 = clock::now();
             going = engine.step(drawEvery <= 1 || gs->runInput().words().size() % drawEvery == 0);
             costs.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
+            if (watch) watch(*gs);
             if (afterStep && !afterStep()) going = false;
         }
         recorder->finish(*gs);

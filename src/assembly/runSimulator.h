@@ -13,9 +13,11 @@
 // templates and profile cleared behind it, so runs can follow each other in one process.
 #pragma once
 
+#include "assembly/runBot.h"
 #include "foundation/Enums.h"
 #include "run/RunInput.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,6 +73,15 @@ public:
     std::optional<SkinKeyList> skin;
     // A key learnt at the start of the run.
     std::optional<SkillKeyList> firstSkill;
+    // Status levels bought before the run (hp, att, ... in StatusData order), on top of a new profile.
+    std::optional<std::array<int, 8>> statusLevels;
+    // The player of run() and record(): the good player unless set otherwise.
+    runBot bot;
+    // When set, run() and record() note the bot's level-up offers and choices here (added to what it
+    // holds).
+    BotChoices* choices = nullptr;
+    // When set, called after each step with the run, for measuring it as it goes.
+    std::function<void(GameScene&)> watch;
     // The backend a run plays on: headless when unset; a window shows a replay (pellora --replay).
     std::function<std::unique_ptr<Backend>()> makeBackend;
     // Called after each step; false stops the run there. A shown replay paces itself with it.

@@ -1,11 +1,18 @@
 // pellora-sim: plays whole runs headless with the bot and prints one JSON summary per run.
 //
 //   pellora-sim [--seed N] [--runs K] [--max-seconds S] [--data DIR] [--skin NAME] [--skill NAME]
-//               [--record FILE] [--replay FILE]
+//               [--player careful|good] [--record FILE] [--replay FILE]
+//   pellora-sim --report DIR [--into FILE] [--traces FILE] [--jobs J] [--seed N] [--max-seconds S]
+//               [--data DIR]
 //
 // Runs K seeds from N on (N, N + 1, ...); the exit status is 0 when every run started. --skin wears
 // a skin by its key name (rockman, goldman, ...); --skill learns a key (hail, pet, ...) as the run
-// starts, as its first level-up's choice. An unknown name is a usage error.
+// starts, as its first level-up's choice; --player sets the bot's skill (the good player unless
+// given). An unknown name is a usage error.
+// --report DIR plays the balance report's cases (20 seeds each from N) in J worker processes (2 by
+// default; the figures do not depend on J) and writes DIR/report.md and its charts; --into FILE
+// also replaces the marked report section of that markdown page; --traces FILE keeps every run's
+// trace (one line of JSON each, after its case's name and a tab) for a closer look.
 // --record FILE plays one run (K must be 1) with the bot's input quantised as replays store it and
 // writes its replay. --replay FILE plays a replay (the seed, profile and skill are the replay's) and
 // prints its summary; a replay this build refuses, or one that does not end as it claims, prints its
@@ -16,6 +23,7 @@
 #include "assembly/runSimulator.h"
 #include "foundation/EnumHelper.h"
 #include "platform/Log.h"
+#include "sim/balanceReport.h"
 
 #include <charconv>
 #include <cmath>
@@ -40,8 +48,11 @@ bool parseSeconds(const char* text, double& out) {
     return !v.empty() && ec == std::errc{} && end == v.data() + v.size() && std::isfinite(out) && out > 0;
 }
 
-constexpr const char* usageText = "usage: pellora-sim [--seed N] [--runs K] [--max-seconds S] [--data DIR] "
-                                  "[--skin NAME] [--skill NAME] [--record FILE] [--replay FILE]\n";
+constexpr const char* usageText =
+    "usage: pellora-sim [--seed N] [--runs K] [--max-seconds S] [--data DIR] [--skin NAME] [--skill NAME] "
+    "[--player careful|good] [--record FILE] [--replay FILE]\n"
+    "       pellora-sim --report DIR [--into FILE] [--traces FILE] [--jobs J] [--seed N] [--max-seconds S] "
+    "[--data DIR]\n";
 
 int usage(const std::string& why) {
     std::fprintf(stderr, "pellora-sim: %s\n%s", why.c_str(), usageText);
@@ -75,8 +86,9 @@ int replayFile(pellora::runSimulator& sim, const std::string& file) {
 int main(int argc, char** argv) {
     pellora::Log::setConsoleLevel(pellora::LogLevel::error);
     pellora::runSimulator sim;
-    std::uint64_t seed = 1, runs = 1;
-    std::string recordFile, replayPath;
+    std::uint64_t seed = 1, runs = 1, jobs = 2;
+    std::string recordFile, replayPath, reportDir, intoFile, tracesFile;
+    bool maxGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -96,6 +108,20 @@ int main(int argc, char** argv) {
             if (!pellora::EnumHelper::tryParse(value, skin) || skin == pellora::SkinKeyList::max)
                 return usage(std::string("unknown skin '") + value + "'");
             sim.skin = skin;
+        } else if (arg == "--player") {
+            pellora::botSkill skill{};
+            if (!pellora::EnumHelper::tryParse(value, skill) || skill == pellora::botSkill::max)
+                return usage(std::string("unknown player '") + value + "' (careful or good)");
+            sim.bot = pellora::runBot::of(skill);
+        } else if (arg == "--report") {
+            reportDir = value;
+        } else if (arg == "--into") {
+            intoFile = value;
+        } else if (arg == "--traces") {
+            tracesFile = value;
+        } else if (arg == "--jobs") {
+            if (!parseWhole(value, jobs) || jobs < 1 || jobs > 64)
+                return usage(std::string("--jobs needs a whole number from 1 to 64, not '") + value + "'");
         } else if (arg == "--skill") {
             pellora::SkillKeyList key{};
             if (!pellora::EnumHelper::tryParse(value, key) || key == pellora::SkillKeyList::max)
@@ -113,10 +139,29 @@ int main(int argc, char** argv) {
             if (!parseSeconds(value, sim.maxSeconds))
                 return usage(std::string("--max-seconds needs a positive number of seconds, not '") + value +
                              "'");
+            maxGiven = true;
         } else {
             return usage("unknown option '" + arg + "'");
         }
     }
+    if (!reportDir.empty()) {
+        if (!replayPath.empty() || !recordFile.empty())
+            return usage("--report excludes --record and --replay");
+        pellora::balanceReport report;
+        report.dataDir = sim.dataDir;
+        report.jobs = static_cast<int>(jobs);
+        report.firstSeed = seed;
+        report.into = intoFile;
+        report.tracesFile = tracesFile;
+        if (maxGiven) report.maxSeconds = sim.maxSeconds;
+        std::string error;
+        if (!report.write(reportDir, error)) {
+            std::fprintf(stderr, "pellora-sim: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (!intoFile.empty() || !tracesFile.empty()) return usage("--into and --traces go with --report");
     if (!replayPath.empty())
         return recordFile.empty() ? replayFile(sim, replayPath)
                                   : usage("--record and --replay exclude each other");

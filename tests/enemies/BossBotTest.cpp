@@ -1,5 +1,6 @@
-// The simulator's bot and the bosses: it closes in on a boss to fight it while it is fit, keeps
-// out of the boss's body, flees a fresh boss when worn down, and finishes one that is worse off.
+// The simulator's bot and the bosses: it closes in on a boss to fight it while the boss's threat is
+// low, keeps out of the boss's body, flees a fresh boss when worn down, and finishes one that is
+// worse off.
 #include "assembly/runBot.h"
 #include "enemies/BossFixture.h"
 
@@ -19,6 +20,7 @@ float toward(Vector2 stick, Vector3 from, Vector3 at) {
 TEST_F(BotAndBosses, AFitSnowmanClosesInToTheRingAndKeepsOutOfTheBody) {
     const runBot bot;
     bossControl* b = summon(Boss::boss_owl, {0, 12, 0});
+    ASSERT_LT(bot.bossThreat(*gs), bot.bossCourage) << "a fresh snowman can take one owl";
     EXPECT_GT(toward(bot.steer(*gs), playerPos(), b->transform().position()), 0.5f)
         << "from afar it closes in";
     player().transform().setPosition(b->transform().position() + Vector3{0, -1.5f, 0});
@@ -30,8 +32,8 @@ TEST_F(BotAndBosses, AWornSnowmanFleesAFreshBossButFinishesAWeakerOne) {
     const runBot bot;
     player().IsInvinc(false);
     player().getDamaged(player().MaxHp() * 0.8f / player().DamageFactor(), true);
-    ASSERT_LT(player().Hp(), bot.bossCourage * player().MaxHp());
     bossControl* b = summon(Boss::boss_owl, {0, 5, 0});
+    ASSERT_GT(bot.bossThreat(*gs), bot.bossCourage) << "at a fifth of its hit points it cannot";
     EXPECT_LT(toward(bot.steer(*gs), playerPos(), b->transform().position()), -0.3f)
         << "a fresh boss is fled";
     b->getDamaged(b->MaxHp() * 0.9f, true);

@@ -116,7 +116,7 @@ TEST_F(SnowmanPage, UpgradeSpendsApAndRaisesTheLevel) {
     EXPECT_EQ(textOf(snowmanText::prevLvl)->text(), "Lv.0");
     EXPECT_EQ(textOf(snowmanText::nextLvl)->text(), "Lv.1");
     EXPECT_EQ(textOf(snowmanText::prevVal)->text(), "공 10");
-    EXPECT_EQ(textOf(snowmanText::nextVal)->text(), "공 11");
+    EXPECT_EQ(textOf(snowmanText::nextVal)->text(), "공 13");
     EXPECT_EQ(textOf(snowmanText::upgradePrice)->text(), "1");
     comp->pressUpgradeBtn();
     EXPECT_EQ(profile().StatusLevel(StatusData::att), 1);
@@ -125,9 +125,9 @@ TEST_F(SnowmanPage, UpgradeSpendsApAndRaisesTheLevel) {
     EXPECT_EQ(profile().DayQuestRein(), 1);
     EXPECT_EQ(exclaRefreshed, 1);
     EXPECT_EQ(comp->btns[StatusData::att]->level->text(), "Lv.1");
-    EXPECT_EQ(comp->btns[StatusData::att]->value->text(), "공 11");
+    EXPECT_EQ(comp->btns[StatusData::att]->value->text(), "공 13");
     EXPECT_EQ(comp->apText->text(), "2");
-    EXPECT_EQ(textOf(snowmanText::prevVal)->text(), "공 11");
+    EXPECT_EQ(textOf(snowmanText::prevVal)->text(), "공 13");
 
     // att costs 1 for levels 0-4 and 2 from level 5 on.
     profile().Ap(100);
@@ -182,7 +182,7 @@ TEST_F(SnowmanPage, StatTextsFollowTheirFormats) {
         std::string now, next;
     };
     const Case cases[] = {
-        {StatusData::hp, "체 100", "체 110"},           {StatusData::att, "공 10", "공 11"},
+        {StatusData::hp, "체 100", "체 120"},           {StatusData::att, "공 10", "공 13"},
         {StatusData::def, "0.0% 감소", "1.0% 감소"},    {StatusData::hpgen, "0.0/초", "0.1/초"},
         {StatusData::cool, "0.00% 감소", "1.00% 감소"}, {StatusData::exp, "+0.0%", "+3.0%"},
         {StatusData::coin, "+0.0%", "+5.0%"},           {StatusData::skin, "0강", "1강"},

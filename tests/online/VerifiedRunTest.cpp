@@ -109,7 +109,8 @@ protected:
     // Plays until `done` or the run's end, the bot's thumb on the stick, taking each level-up's first
     // offer with its key.
     bool playUntil(const std::function<bool()>& done, int maxSteps = 60 * 60 * 20) {
-        const runBot bot;
+        // The careful player, whose runs end within minutes (the good player's may outlast the limit).
+        const runBot bot = runBot::of(botSkill::careful);
         for (int i = 0; i < maxSteps; ++i) {
             if (done()) return true;
             GameScene* gs = run();

@@ -111,23 +111,25 @@ TEST_F(Specials, TheSnowmansDeathReleasesTheStonesInTheAir) {
 
 // ---- Ice shield ---------------------------------------------------------------------------------
 
-TEST_F(Specials, TheFirstShieldHoldsThirtyAndAHitOfFiftyBreaksItWithoutReachingTheSnowman) {
+TEST_F(Specials,
+       TheFirstShieldHoldsItsAttackTimesTheSnowmansAndAHitOfFiftyBreaksItWithoutReachingTheSnowman) {
     startQuiet();
     gs->DmgfntMng()->Toggle(true);
     ASSERT_FLOAT_EQ(player().Att(), 10);
-    player().getSkill(SkillKeyList::iceshield); // level 1: att 3 x Att 10
+    player().getSkill(SkillKeyList::iceshield); // level 1: the table's att x Att 10
     shield& sh = *player().iceShield;
+    skill& s = player().Skills()[SkillKeyList::iceshield];
     ASSERT_TRUE(sh.IsUse());
-    EXPECT_FLOAT_EQ(sh.Hp(), 30);
+    ASSERT_LT(s.att * 10, 50) << "the hit below must be larger than the shield";
+    EXPECT_FLOAT_EQ(sh.Hp(), s.att * 10);
     EXPECT_TRUE(sh.gameObject().activeSelf());
 
-    skill& s = player().Skills()[SkillKeyList::iceshield];
     s.timer = 5;
     const float hp = player().Hp();
     player().getDamaged(50, false);
     EXPECT_FALSE(sh.IsUse());
     EXPECT_FALSE(sh.gameObject().activeSelf());
-    EXPECT_FLOAT_EQ(player().Hp(), hp); // the 20 beyond the shield is lost
+    EXPECT_FLOAT_EQ(player().Hp(), hp); // what goes beyond the shield is lost
     EXPECT_TRUE(numberShown("50"));
     EXPECT_FLOAT_EQ(s.timer, 0); // the cool-down counts from the break
 
@@ -140,12 +142,14 @@ TEST_F(Specials, AShieldTakesHitsUntilItsHitPointsAreGoneAndIsRaisedAgainAfterIt
     player().getSkill(SkillKeyList::iceshield);
     shield& sh = *player().iceShield;
     const float hp = player().Hp();
-    player().getDamaged(12, false);
-    player().getDamaged(12, false);
+    const float full = sh.Hp();
+    ASSERT_GT(full, 0);
+    player().getDamaged(full * 0.4f, false);
+    player().getDamaged(full * 0.4f, false);
     EXPECT_TRUE(sh.IsUse());
-    EXPECT_FLOAT_EQ(sh.Hp(), 6);
+    EXPECT_NEAR(sh.Hp(), full * 0.2f, 1e-4f);
     EXPECT_FLOAT_EQ(player().Hp(), hp);
-    player().getDamaged(6, false); // exactly its last hit points
+    player().getDamaged(sh.Hp(), false); // exactly its last hit points
     EXPECT_FALSE(sh.IsUse());
     EXPECT_EQ(player().Tally().shieldHits, 3);
 

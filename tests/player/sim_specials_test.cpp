@@ -25,6 +25,7 @@ struct SimCase {
     std::optional<SkillKeyList> first;
     const char* acts; // the summary entry that shows the special acting
     double above;
+    botSkill player = botSkill::good;
 };
 
 TEST(SimulatorSpecials, EachSkinAndForcedFirstSkillShowsItsSpecialActing) {
@@ -36,7 +37,8 @@ TEST(SimulatorSpecials, EachSkinAndForcedFirstSkillShowsItsSpecialActing) {
         {std::nullopt, SkillKeyList::icetornado, "dealt_icetornado", 0},
         {std::nullopt, SkillKeyList::pet, "dealt_pet", 0},
         {SkinKeyList::wildman, std::nullopt, "wild_peak", 1},
-        {SkinKeyList::goldman, std::nullopt, "invincible_hits", 0},
+        // The good player keeps so clear of hits that its invulnerability rarely meets one.
+        {SkinKeyList::goldman, std::nullopt, "invincible_hits", 0, botSkill::careful},
         {SkinKeyList::vampireman, std::nullopt, "vampire_heal", 0},
         {SkinKeyList::angelman, std::nullopt, "rebirths", 0},
         {SkinKeyList::icecreamman, std::nullopt, "snowball_freezes", 0},
@@ -49,8 +51,8 @@ TEST(SimulatorSpecials, EachSkinAndForcedFirstSkillShowsItsSpecialActing) {
         SCOPED_TRACE(c.acts);
         sim.skin = c.skin;
         sim.firstSkill = c.first;
-        // Seed 2's runs, where each of them comes to act (goldman's seed-1 run ends before a hit meets
-        // its invulnerability).
+        sim.bot = runBot::of(c.player);
+        // Seed 2's runs, where each of them comes to act.
         const SimSummary s = sim.run(2);
         EXPECT_EQ(s.cause, "death") << s.json();
         EXPECT_GT(special(s, c.acts), c.above) << s.json();

@@ -93,9 +93,9 @@ TEST(SkillRecord, InitReadsTheSkillTableRowOfItsKey) {
     Resources::setDataDir(PELLORA_DEFAULT_DATA_DIR);
     ASSERT_TRUE(DataManager::LoadTableData());
     skill s;
-    s.Init(toInt(SkillKeyList::icefist)); // 2.0, 20, 2.5, 6, 1, 0, 8, count 1, +0, range 5, pass
+    s.Init(toInt(SkillKeyList::icefist)); // 1.7, 20, 2.5, 6, 1, 0, 8, count 1, +0, range 5, pass
     EXPECT_EQ(s.max_lvl, 6);
-    EXPECT_FLOAT_EQ(s.att, 2.0f);
+    EXPECT_FLOAT_EQ(s.att, 1.7f);
     EXPECT_FLOAT_EQ(s.att_increase, 1.2f);
     EXPECT_FLOAT_EQ(s.delay, 2.5f);
     EXPECT_FLOAT_EQ(s.delay_reduce, 0.94f);
@@ -140,7 +140,7 @@ TEST_F(Abilities, EachStatAbilityMovesItsOwnStat) {
     };
     const Case cases[] = {
         {SkillKeyList::att, &PlayerCtrl::Att, 1.1f},
-        {SkillKeyList::def, &PlayerCtrl::Def, 0.95f},
+        {SkillKeyList::def, &PlayerCtrl::Def, 0.93f},
         {SkillKeyList::exp, &PlayerCtrl::Exp, 1.15f},
         {SkillKeyList::size, &PlayerCtrl::Size, 1.1f},
         {SkillKeyList::healmount, &PlayerCtrl::HealMount, 1.15f},
@@ -155,7 +155,7 @@ TEST_F(Abilities, EachStatAbilityMovesItsOwnStat) {
     }
     const float gen = player().Hpgen();
     player().getSkill(SkillKeyList::hpgen);
-    EXPECT_NEAR(player().Hpgen() - gen, 0.005f * player().MaxHp(), 1e-4f);
+    EXPECT_NEAR(player().Hpgen() - gen, 0.004f * player().MaxHp(), 1e-4f);
 }
 
 struct Volleys : ShotFixture {

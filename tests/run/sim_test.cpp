@@ -126,6 +126,7 @@ TEST(Simulator, NumericFlagsAreReadStrictly) {
         {"--runs 0", "--runs needs a whole number from 1 to 1000000, not '0'"},
         {"--max-seconds inf", "--max-seconds needs a positive number of seconds, not 'inf'"},
         {"--max-seconds 0", "not '0'"},
+        {"--jobs 0", "--jobs needs a whole number from 1 to 64, not '0'"},
         {"--seed", "option --seed needs a value"},
         {"--fly 1", "unknown option '--fly'"},
     };
@@ -136,6 +137,33 @@ TEST(Simulator, NumericFlagsAreReadStrictly) {
         EXPECT_NE(o.output.find(c.error), std::string::npos) << o.output;
         EXPECT_NE(o.output.find("usage: pellora-sim"), std::string::npos) << o.output;
     }
+}
+
+TEST(Simulator, NamesAndOptionsThatDoNotGoTogetherAreUsageErrors) {
+    struct Case {
+        const char* args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"--player expert", "unknown player 'expert' (careful or good)"},
+        {"--skin nobody", "unknown skin 'nobody'"},
+        {"--into page.md", "--into and --traces go with --report"},
+        {"--report out --replay some.plrp", "--report excludes --record and --replay"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const SimOutcome o = runProgramFully(c.args);
+        EXPECT_EQ(o.code, 2) << o.output;
+        EXPECT_NE(o.output.find(c.error), std::string::npos) << o.output;
+    }
+}
+
+TEST(Simulator, TheCarefulPlayerIsAnotherRunOfTheSameSeedAndPlaysItTheSameWayTwice) {
+    const std::string careful = withoutCosts(runProgram("--seed 3 --player careful"));
+    ASSERT_NE(careful.find("\"cause\":\"death\""), std::string::npos) << careful;
+    EXPECT_EQ(careful, withoutCosts(runProgram("--seed 3 --player careful")));
+    EXPECT_NE(careful, withoutCosts(runProgram("--seed 3 --player good")));
+    EXPECT_EQ(withoutCosts(runProgram("--seed 3")), withoutCosts(runProgram("--seed 3 --player good")));
 }
 
 TEST(Simulator, HelpPrintsTheUsageAndSucceeds) {

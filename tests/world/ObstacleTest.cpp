@@ -201,7 +201,7 @@ TEST_F(Obstacles, ACrystalFiresTwentyFiveBoltsThenRecharges) {
             t.shotPos.push_back(&muzzle->transform());
         });
     ASSERT_EQ(crystals->Chargers().size(), 1u);
-    EXPECT_FLOAT_EQ(crystals->baseAtt(), 10.f); // the lightning row of the enemy shot table
+    EXPECT_FLOAT_EQ(crystals->baseAtt(), 3.f); // the lightning row of the enemy shot table
     crystals->onTrap = true;
     crystals->operate();
     const shotRuinTrap::charger& c = crystals->Chargers()[0];
