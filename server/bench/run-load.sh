@@ -66,8 +66,11 @@ fi
 
 # The sign-in hash is a setting; filling the board with accounts need not pay for it. The load
 # generator is one address whose 64 accounts each send a score every fourth request, far past
-# what a player sends, so the rate limits are off here.
-echo '{"kdf_iterations": 1000, "signin_per_sec": 0, "writes_per_sec": 0}' >"$work/settings.json"
+# what a player sends, so the rate limits are off here. The game sends each score with its run's
+# replay, checked by replaying it; these scores go to the unchecked route instead (unchecked_scores),
+# which records them the way a checked replay's score is recorded, so the mix times the store's
+# score write and not a replay per fourth request.
+echo '{"kdf_iterations": 1000, "signin_per_sec": 0, "writes_per_sec": 0, "unchecked_scores": true}' >"$work/settings.json"
 
 run_server() { # $1 = label, $2 = --db value, $3 = number of instances
     local ports=() started=() port pid i
@@ -153,7 +156,7 @@ echo "== machine: $(nproc) cores, $(uname -r)"
 
 # A sign-in flood beside signed-in players: one SQLite server with the default key-derivation cost,
 # the game mix alone, then the game mix again while 64 more connections sign in new devices.
-echo '{"signin_per_sec": 0, "writes_per_sec": 0}' >"$work/flood.json"
+echo '{"signin_per_sec": 0, "writes_per_sec": 0, "unchecked_scores": true}' >"$work/flood.json"
 "$bin/pellora-server" --settings "$work/flood.json" --db "$work/flood.db" --port 0 >"$work/flood.log" 2>&1 &
 floodpid=$!
 pids+=("$floodpid")
