@@ -31,21 +31,6 @@
 namespace pellora::test {
 namespace {
 
-// Standard base64, as the game sends a replay.
-std::string base64(const std::string& bytes) {
-    static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
-        std::uint32_t v = 0;
-        for (std::size_t k = 0; k < 3; ++k)
-            v = (v << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
-        for (std::size_t k = 0; k < 4; ++k)
-            out += k <= n ? digits[(v >> (18 - 6 * k)) & 63] : '=';
-    }
-    return out;
-}
-
 std::int64_t scoreOf(const RunOutcome& o) {
     return 1000 * static_cast<std::int64_t>(std::nearbyint(o.survivalSeconds)) + o.bossKills;
 }
@@ -279,7 +264,7 @@ TEST_P(VerifiedRun, ARunPlayedFromTheLobbyIsKeptReplaysToWhatTheGameShowedAndIts
         const Call answer = request(server.url(), "POST", board + "/replays",
                                     nlohmann::json{{"score", claimed},
                                                    {"build", replayBuildId()},
-                                                   {"replay", base64(changed.encode())},
+                                                   {"replay", BackendManager::base64(changed.encode())},
                                                    {"data", nullptr}}
                                         .dump(),
                                     other);
