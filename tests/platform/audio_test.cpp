@@ -320,6 +320,22 @@ TEST(Audio, ClipsForADeviceNobodyHearsAreTimedNotSynthesised) {
     Audio::clearClips();
 }
 
+TEST(Audio, PreparedClipsAreMadeBehindTheCallerAndWaitedForWhenAsked) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0); // never make noise from a test run
+    std::unique_ptr<AudioDevice> heard = makeSdlAudioDevice();
+    ASSERT_TRUE(heard) << "SDL_mixer did not open on the dummy driver";
+    Audio::setDevice(std::move(heard));
+    Audio::prepare({"Lobby"});
+    EXPECT_TRUE(Audio::pending("Lobby"));
+    const ClipPtr made = Audio::clip("Lobby");
+    ASSERT_TRUE(made);
+    EXPECT_FALSE(Audio::pending("Lobby"));
+    EXPECT_EQ(made->samples, clipOf("Lobby").samples);
+    EXPECT_EQ(Audio::clip("Lobby"), made);
+    Audio::setDevice(nullptr);
+    Audio::clearClips();
+}
+
 // ---- Devices ----------------------------------------------------------------------------------------
 
 enum class DeviceKind { silent, sdl };
