@@ -8,11 +8,10 @@
 // threads behind the logo, every recipe read before it returns, so a damaged one stops the logo
 // at once. A clip played before it is made is waited for then (at most its own synthesis), and
 // `finishClips` waits for all of them: the lobby calls it before a run starts, so a run never
-// waits for a sound. Playing a track while
-// one plays keeps the playing one, so a scene that wants its own music stops the current first.
-// The volume setters write the stored options too; the options panel saves them. Everything runs
-// on the main loop and nothing here throws: a missing clip or player is a no-op after the load
-// logged it.
+// waits for a sound. Playing a track while one plays keeps the playing one, so a scene that wants
+// its own music stops the current first. The volume setters write the stored options too; the
+// options panel saves them. Everything runs on the main loop and nothing here throws: a missing
+// clip or player is a no-op after the load logged it.
 #pragma once
 
 #include "foundation/EnumHelper.h"

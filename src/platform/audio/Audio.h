@@ -6,9 +6,10 @@
 // Resources::dataDir()) on first use and shared from then on; `preload` synthesises a set of them
 // on parallel threads and waits for them, `prepare` starts a set on threads and returns, so a
 // scene waits only for the clips it plays at once while the others are made behind it. Either
-// reads the recipes before it returns, so a damaged one is told at once. For a device nobody hears (the
-// silent one) a clip is only its recipe's length, with no samples: nothing is synthesised, and a
-// change of device between the two kinds forgets the clips made. Used from the main loop.
+// reads the recipes before it returns, so a damaged one is told at once. For a device nobody
+// hears (the silent one) a clip is only its recipe's length, with no samples: nothing is
+// synthesised, and a change of device between the two kinds forgets the clips made. Used from
+// the main loop.
 #pragma once
 
 #include "platform/audio/AudioClip.h"
