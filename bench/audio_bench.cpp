@@ -45,8 +45,9 @@ void BM_EveryClipOneByOne(benchmark::State& state) {
 }
 BENCHMARK(BM_EveryClipOneByOne)->Unit(benchmark::kMillisecond);
 
-// What SoundManager::startSound pays with a sound output (SDL_mixer on its dummy driver, so
-// nothing is heard from a benchmark): every clip synthesised on parallel threads.
+// Every clip synthesised on parallel threads and waited for together, with a sound output
+// (SDL_mixer on its dummy driver, so nothing is heard from a benchmark); the logo waits only for
+// its own two (startup_bench's BM_StartSoundHeard).
 void BM_PreloadEveryClip(benchmark::State& state) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     std::unique_ptr<AudioDevice> device = makeSdlAudioDevice();

@@ -1,6 +1,8 @@
 // Start-up work: from an engine made with the game's scenes to the first scene a player can use,
-// headless with the silent device (as on a machine with no sound output), with a fresh device store
-// and no server (the offline start-up).
+// headless, with a fresh device store and no server (the offline start-up); once with the silent
+// device (as on a machine with no sound output) and once with SDL_mixer on its dummy driver (a
+// sound output nobody hears from a benchmark, which the game treats as heard, so its clips are
+// synthesised).
 //
 // The logo's fixed waits (the team logo's hold, the loading bar filling at its pace) are the
 // game's own timing, not work: they pass as frames of the fixed 1/60 s step, not as time, so the
@@ -12,6 +14,7 @@
 //   build/bench/startup_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "app/SceneList.h"
 #include "foundation/BaseManager.h"
+#include "foundation/SoundManager.h"
 #include "platform/Backend.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -22,7 +25,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -42,9 +47,8 @@ template <typename Done> int stepUntil(Engine& engine, Done done, int limit) {
     return frames;
 }
 
-void BM_StartUpToTheLobby(benchmark::State& state) {
+void startUpToTheLobby(benchmark::State& state) {
     const fs::path dir = fs::temp_directory_path() / ("pellora-startup-bench-" + std::to_string(::getpid()));
-    Audio::setDevice(nullptr);
     int frames = 0;
     bool reached = true;
     for (auto _ : state) {
@@ -86,7 +90,48 @@ void BM_StartUpToTheLobby(benchmark::State& state) {
     if (!reached) state.SkipWithError("the lobby was not reached");
     state.counters["frames"] = frames;
 }
+
+void BM_StartUpToTheLobby(benchmark::State& state) {
+    Audio::setDevice(nullptr);
+    startUpToTheLobby(state);
+}
 BENCHMARK(BM_StartUpToTheLobby)->Unit(benchmark::kMillisecond);
+
+void BM_StartUpToTheLobbyHeard(benchmark::State& state) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::unique_ptr<AudioDevice> device = makeSdlAudioDevice();
+    if (!device) return state.SkipWithError("SDL_mixer did not open on the dummy driver");
+    Audio::setDevice(std::move(device));
+    startUpToTheLobby(state);
+    Audio::setDevice(nullptr);
+}
+BENCHMARK(BM_StartUpToTheLobbyHeard)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the logo waits for in the sound's start (`SoundManager::startSound`) with a sound output;
+// the clips it leaves to threads are waited for outside the timing, as a new process has none.
+void BM_StartSoundHeard(benchmark::State& state) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::unique_ptr<AudioDevice> device = makeSdlAudioDevice();
+    if (!device) return state.SkipWithError("SDL_mixer did not open on the dummy driver");
+    Audio::setDevice(std::move(device));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Audio::clearClips();
+        Engine engine(makeHeadlessBackend(), EngineOptions{1.0 / 60, 1});
+        SoundManager* sound = nullptr;
+        engine.scenes().registerScene(0, "BaseScene", [&](Scene&) {
+            sound = GameObject::Create("BaseManager")->AddComponent<SoundManager>();
+        });
+        engine.scenes().LoadScene(0);
+        engine.step();
+        state.ResumeTiming();
+        sound->startSound();
+        sound->PlayBGM(BGM::Lobby);
+    }
+    Audio::setDevice(nullptr);
+    Audio::clearClips();
+}
+BENCHMARK(BM_StartSoundHeard)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -293,7 +293,11 @@ void LobbyScene::PlayGame() {
     if (leaving_ || !base || base->converting()) return;
     leaving_ = true;
     if (BaseManager::userGameData) BaseManager::userGameData->applyLevel();
-    if (SoundManager* sound = SoundManager::instance()) sound->StopBGM();
+    // The run plays every clip; those still being made behind the start-up are waited for here.
+    if (SoundManager* sound = SoundManager::instance()) {
+        sound->StopBGM();
+        sound->finishClips();
+    }
     base->convertScene(std::string(EnumHelper::EnumToString(SceneNum::LobbyScene)), SceneNum::GameScene);
 }
 

@@ -5,6 +5,8 @@
 #include "app/SceneList.h"
 #include "foundation/BaseManager.h"
 #include "foundation/DataManager.h"
+#include "foundation/EnumHelper.h"
+#include "foundation/SoundManager.h"
 #include "foundation/UserEntity.h"
 #include "foundation/UserGameData.h"
 #include "foundation/WindowManager.h"
@@ -20,6 +22,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/KeyValueStore.h"
+#include "platform/audio/Audio.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -31,8 +34,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace pellora;
 
@@ -237,6 +243,56 @@ TEST_F(Game, ThePlayerGoesFromTheLogoThroughThePagesIntoARunAndBack) {
         engine->step();
     EXPECT_EQ(GameObject::Find("CoinTxt")->GetComponent<Text>()->text(), "1001") << "the coin has flown in";
     EXPECT_NE(GameObject::Find("RecordTxt")->GetComponent<Text>()->text(), "응애 나 아기눈사람");
+}
+
+// With a sound output (SDL_mixer's dummy driver, which the game treats as heard), the logo waits
+// only for the clips it plays (the lobby music, the touch click): it completes its load with the
+// others left to their threads. The lobby's start waits for them, so a run begins with every clip.
+TEST_F(Game, TheLogoWaitsOnlyForItsOwnClipsAndARunStartsWithEveryClip) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0); // never make noise from a test run
+    std::unique_ptr<AudioDevice> heard = makeSdlAudioDevice();
+    ASSERT_TRUE(heard) << "SDL_mixer did not open on the dummy driver";
+    Audio::setDevice(std::move(heard));
+    start();
+    ASSERT_TRUE(until([&] { return logo() != nullptr && logo()->loadCompleted(); }));
+    SoundManager* sound = SoundManager::instance();
+    ASSERT_NE(sound, nullptr);
+    struct Case {
+        std::string clip;
+        ClipPtr set;
+        bool madeWithTheLogo;
+    };
+    std::vector<Case> cases;
+    for (BGM b : EnumHelper::getEnumType<BGM>())
+        cases.push_back({std::string(EnumHelper::EnumToString(b)),
+                         sound->BGMClip[static_cast<std::size_t>(toInt(b))], b == BGM::Lobby});
+    for (SFX s : EnumHelper::getEnumType<SFX>())
+        cases.push_back({std::string(EnumHelper::EnumToString(s)),
+                         sound->SFXClip[static_cast<std::size_t>(toInt(s))], s == SFX::click});
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.set != nullptr, c.madeWithTheLogo) << c.clip;
+        EXPECT_EQ(Audio::pending(c.clip), !c.madeWithTheLogo) << c.clip << " is left to its thread";
+    }
+    EXPECT_EQ(Audio::device().music().clip, sound->BGMClip[static_cast<std::size_t>(toInt(BGM::Lobby))]);
+
+    tap(centre("pressButton"));
+    ASSERT_TRUE(inScene("LobbyScene"));
+    nameTheSnowman();
+    engine->step();
+    tap(centre("startBtn"));
+    ASSERT_TRUE(inScene("GameScene"));
+    for (BGM b : EnumHelper::getEnumType<BGM>()) {
+        const ClipPtr& clip = sound->BGMClip[static_cast<std::size_t>(toInt(b))];
+        EXPECT_TRUE(clip && !clip->samples.empty()) << EnumHelper::EnumToString(b);
+    }
+    for (SFX s : EnumHelper::getEnumType<SFX>()) {
+        const ClipPtr& clip = sound->SFXClip[static_cast<std::size_t>(toInt(s))];
+        EXPECT_TRUE(clip && !clip->samples.empty()) << EnumHelper::EnumToString(s);
+    }
+    engine->scenes().unloadAll();
+    engine.reset();
+    Audio::setDevice(nullptr);
+    Audio::clearClips();
 }
 
 TEST_F(Game, EscBringsThePagerHomeAndClosesTheUpdateNotice) {

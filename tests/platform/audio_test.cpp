@@ -286,6 +286,34 @@ TEST(Audio, ABadRecipeInTheDataFolderIsLoggedAndGivesNoClip) {
     EXPECT_EQ(log.lines()[0].rfind(expected, 0), 0u) << log.lines()[0];
 }
 
+TEST(Audio, ABadRecipeLeftToAThreadIsToldBeforePrepareReturns) {
+    // A caller that goes on without waiting must still learn of a damaged recipe at once.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0); // never make noise from a test run
+    std::unique_ptr<AudioDevice> heard = makeSdlAudioDevice();
+    ASSERT_TRUE(heard) << "SDL_mixer did not open on the dummy driver";
+    Audio::setDevice(std::move(heard));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("pellora-recipes-heard-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "audio");
+    std::ofstream(dir / "audio" / "broken.json") << R"({"type": "effect", "layers": [{"wave": "bell"}]})";
+    std::filesystem::copy_file(std::filesystem::path(Resources::dataDir()) / "audio" / "click.json",
+                               dir / "audio" / "click.json");
+    const std::string saved = Resources::dataDir();
+    Resources::setDataDir(dir.string());
+    LogCapture log;
+    Audio::prepare({"click", "broken"});
+    const std::vector<std::string> told = log.lines();
+    EXPECT_TRUE(Audio::pending("click"));
+    EXPECT_FALSE(Audio::pending("broken"));
+    EXPECT_FALSE(Audio::clip("click")->samples.empty());
+    Resources::setDataDir(saved);
+    Audio::setDevice(nullptr);
+    Audio::clearClips();
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("sound broken not made: "), std::string::npos) << told[0];
+}
+
 TEST(Audio, ClipsAreMadeOnceAndShared) {
     const ClipPtr first = Audio::clip("click");
     ASSERT_TRUE(first);
@@ -317,6 +345,22 @@ TEST(Audio, ClipsForADeviceNobodyHearsAreTimedNotSynthesised) {
     EXPECT_EQ(synthesised->samples, made.samples);
     Audio::setDevice(nullptr);
     EXPECT_TRUE(Audio::clip("bossdie")->samples.empty());
+    Audio::clearClips();
+}
+
+TEST(Audio, PreparedClipsAreMadeBehindTheCallerAndWaitedForWhenAsked) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0); // never make noise from a test run
+    std::unique_ptr<AudioDevice> heard = makeSdlAudioDevice();
+    ASSERT_TRUE(heard) << "SDL_mixer did not open on the dummy driver";
+    Audio::setDevice(std::move(heard));
+    Audio::prepare({"Lobby"});
+    EXPECT_TRUE(Audio::pending("Lobby"));
+    const ClipPtr made = Audio::clip("Lobby");
+    ASSERT_TRUE(made);
+    EXPECT_FALSE(Audio::pending("Lobby"));
+    EXPECT_EQ(made->samples, clipOf("Lobby").samples);
+    EXPECT_EQ(Audio::clip("Lobby"), made);
+    Audio::setDevice(nullptr);
     Audio::clearClips();
 }
 

@@ -25,21 +25,27 @@ std::map<std::string, ClipPtr>& clipCache() {
     return cache;
 }
 
-struct MadeClip {
-    ClipPtr clip;
-    std::string error;
-};
+// The clips whose synthesis runs on a thread of its own; they move to the cache when asked for.
+std::map<std::string, std::future<ClipPtr>>& pendingClips() {
+    static std::map<std::string, std::future<ClipPtr>> pending;
+    return pending;
+}
 
-// The recipe is always read, so a damaged one is told at once; its samples are synthesised only
-// for a device somebody hears.
-MadeClip makeClip(const std::string& path, bool heard) {
-    RecipeResult read = loadSoundRecipe(path);
-    if (!read.recipe) return {nullptr, std::move(read.error)};
-    if (heard) return {std::make_shared<const AudioClip>(synthesise(*read.recipe)), {}};
+// A clip for a device nobody hears: its recipe's length, no samples.
+ClipPtr timedClip(const SoundRecipe& recipe) {
     auto timed = std::make_shared<AudioClip>();
-    timed->name = read.recipe->name;
-    timed->unheardFrames = frameCount(*read.recipe, timed->sampleRate);
-    return {std::move(timed), {}};
+    timed->name = recipe.name;
+    timed->unheardFrames = frameCount(recipe, timed->sampleRate);
+    return timed;
+}
+
+// Moves a pending clip into the cache, waiting for its synthesis.
+void collect(const std::string& name) {
+    auto& pending = pendingClips();
+    const auto it = pending.find(name);
+    if (it == pending.end()) return;
+    clipCache()[name] = it->second.get();
+    pending.erase(it);
 }
 
 } // namespace
@@ -66,28 +72,40 @@ ClipPtr Audio::clip(const std::string& name) {
 }
 
 void Audio::preload(const std::vector<std::string>& names) {
+    prepare(names);
+    for (const std::string& name : names)
+        collect(name);
+}
+
+void Audio::prepare(const std::vector<std::string>& names) {
     auto& cache = clipCache();
+    auto& pending = pendingClips();
     const std::filesystem::path folder = std::filesystem::path(Resources::dataDir()) / "audio";
     const bool heard = device().audible();
-    std::vector<std::pair<std::string, std::future<MadeClip>>> jobs;
     for (const std::string& name : names) {
-        if (cache.contains(name)) continue;
-        const std::string path = (folder / (name + ".json")).string();
-        // Reading a recipe alone is quick: threads only pay for synthesis.
-        jobs.emplace_back(
-            name, std::async(heard ? std::launch::async : std::launch::deferred, makeClip, path, heard));
-    }
-    for (auto& [name, job] : jobs) {
-        MadeClip made = job.get();
-        if (!made.clip) {
-            ReadFaults::report(fmt::format("sound {} not made: {}", name, made.error));
+        if (cache.contains(name) || pending.contains(name)) continue;
+        // Reading a recipe is quick and tells a damaged one at once: threads only pay for synthesis.
+        RecipeResult read = loadSoundRecipe((folder / (name + ".json")).string());
+        if (!read.recipe) {
+            ReadFaults::report(fmt::format("sound {} not made: {}", name, read.error));
             continue;
         }
-        cache[name] = std::move(made.clip);
+        if (!heard) {
+            cache[name] = timedClip(*read.recipe);
+            continue;
+        }
+        pending.emplace(name, std::async(std::launch::async, [recipe = std::move(*read.recipe)] {
+                            return ClipPtr(std::make_shared<const AudioClip>(synthesise(recipe)));
+                        }));
     }
 }
 
+bool Audio::pending(const std::string& name) {
+    return pendingClips().contains(name);
+}
+
 void Audio::clearClips() {
+    pendingClips().clear(); // each synthesis still running is waited for by its future
     clipCache().clear();
 }
 

@@ -4,9 +4,12 @@
 // none opens) and removes it before it exits; until then, and after, sounds go to a silent device,
 // so game code never checks for a device. Clips are made from data/audio/<name>.json (under
 // Resources::dataDir()) on first use and shared from then on; `preload` synthesises a set of them
-// on parallel threads, which is what keeps the start-up short. For a device nobody hears (the
-// silent one) a clip is only its recipe's length, with no samples: nothing is synthesised, and a
-// change of device between the two kinds forgets the clips made. Used from the main loop.
+// on parallel threads and waits for them, `prepare` starts a set on threads and returns, so a
+// scene waits only for the clips it plays at once while the others are made behind it. Either
+// reads the recipes before it returns, so a damaged one is told at once. For a device nobody
+// hears (the silent one) a clip is only its recipe's length, with no samples: nothing is
+// synthesised, and a change of device between the two kinds forgets the clips made. Used from
+// the main loop.
 #pragma once
 
 #include "platform/audio/AudioClip.h"
@@ -25,11 +28,18 @@ public:
     static AudioDevice& device();
 
     // The clip of recipe `name`; nullptr, with an error line naming the recipe and its fault, when
-    // the recipe is missing or wrong.
+    // the recipe is missing or wrong. A clip still being made is waited for.
     static ClipPtr clip(const std::string& name);
-    // Makes the clips of `names` that are not made yet, on parallel threads.
+    // Makes the clips of `names` that are not made yet, on parallel threads, and waits for them.
     static void preload(const std::vector<std::string>& names);
-    // Forgets every clip made (a changed data folder is read afresh).
+    // Reads the recipes of `names` that are not made yet and starts their synthesis on parallel
+    // threads without waiting for it.
+    static void prepare(const std::vector<std::string>& names);
+    // Whether the clip of `name` is left to a thread by `prepare` and not asked for since (its
+    // synthesis may have ended); `clip` or `preload` takes it, waiting for the thread.
+    static bool pending(const std::string& name);
+    // Forgets every clip made, after waiting for those being made (a changed data folder is read
+    // afresh).
     static void clearClips();
 };
 
