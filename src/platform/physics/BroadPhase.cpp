@@ -79,9 +79,9 @@ void BroadPhase::findPairs(const std::vector<Aabb>& boxes, const std::vector<Fil
     // whole blocks; the padding is never reported (the lanes past a bucket's end are skipped).
     const std::size_t padded = entries_.size() + kBlock;
     for (auto* column : {&cellX_, &cellY_, &firstX_, &firstY_})
-        column->assign(padded, 0);
+        column->resize(padded);
     for (auto* column : {&minX_, &minY_, &maxX_, &maxY_})
-        column->assign(padded, 0.f);
+        column->resize(padded);
     sortedBox_.resize(entries_.size());
     {
         // bucketStart_[b] is advanced while scattering, then restored from its neighbour.

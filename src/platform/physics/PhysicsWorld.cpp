@@ -8,7 +8,7 @@
 #include "Rigidbody.h"
 
 #include <algorithm>
-#include <cmath>
+#include <bit>
 
 namespace pellora {
 
@@ -120,15 +120,16 @@ void PhysicsWorld::step() {
     gather();
     broadPhase_.findPairs(bounds_, filters_, pairs_);
     candidates_.clear();
+    movablePairs_.clear();
+    fixedPairs_.clear();
     // The grid's filter has already dropped pairs of one object and of layers that never meet.
     for (const auto& [i, j] : pairs_) {
         if (bodyOf_[i] >= 0 && bodyOf_[i] == bodyOf_[j]) continue;
         const bool solid = !trigger_[i] && !trigger_[j];
         if (solid && bodyOf_[i] < 0 && bodyOf_[j] < 0) continue; // two static solids never meet
-        const bool separable =
-            solid && ((bodyOf_[i] >= 0 && inverseMass_[static_cast<std::size_t>(bodyOf_[i])] > 0) ||
-                      (bodyOf_[j] >= 0 && inverseMass_[static_cast<std::size_t>(bodyOf_[j])] > 0));
-        candidates_.push_back({i, j, solid, separable});
+        candidates_.push_back({i, j, solid});
+        // Both solid and one of them dynamic: a pair the separation pushes apart.
+        if (solid && (weight(i) > 0 || weight(j) > 0)) addPush(i, j);
     }
     separate();
     detect();
@@ -241,42 +242,44 @@ float PhysicsWorld::pushAll(const std::vector<Push>& pushes) {
     return deepest;
 }
 
-void PhysicsWorld::separate() {
-    // One slot past the bodies stays zero: the shift of a collider without a body, so every pair
-    // reads its two shifts the same way.
+float PhysicsWorld::weight(std::uint32_t collider) const {
+    return bodyOf_[collider] < 0 ? 0.f : inverseMass_[static_cast<std::size_t>(bodyOf_[collider])];
+}
+
+void PhysicsWorld::addPush(std::uint32_t i, std::uint32_t j) {
+    // One slot past the bodies stays zero (separate): the shift of a collider without a body, so
+    // every pair reads its two shifts the same way.
     const auto still = static_cast<std::int32_t>(bodies_.size());
-    bodyShift_.assign(bodies_.size() + 1, Vector2{});
-    auto slot = [&](std::uint32_t i) { return bodyOf_[i] < 0 ? still : bodyOf_[i]; };
-    auto weight = [&](std::uint32_t i) {
-        return bodyOf_[i] < 0 ? 0.f : inverseMass_[static_cast<std::size_t>(bodyOf_[i])];
-    };
+    const WorldShape& a = shapes_[i];
+    const WorldShape& b = shapes_[j];
+    Push p{i,
+           j,
+           bodyOf_[i] < 0 ? still : bodyOf_[i],
+           bodyOf_[j] < 0 ? still : bodyOf_[j],
+           weight(i),
+           weight(j),
+           0,
+           0,
+           a.center,
+           b.center,
+           a.radius,
+           b.radius,
+           a.kind == ColliderShape::circle && b.kind == ColliderShape::circle};
+    p.total = p.weightA + p.weightB;
+    // A power of two (no fraction bits, an exponent whose inverse is a normal float too).
+    const auto bits = std::bit_cast<std::uint32_t>(p.total);
+    const std::uint32_t exponent = bits >> 23;
+    if ((bits & 0x7fffffu) == 0 && exponent >= 1 && exponent <= 253) p.inverse = 1.f / p.total;
     // Pairs of two movable bodies first, then against immovable ones, so each pass ends with
     // the walls and obstacles winning. Each pair keeps what its pushes read at hand for the
     // passes, in one run of memory.
-    movablePairs_.clear();
-    fixedPairs_.clear();
-    for (const Candidate& c : candidates_) {
-        if (!c.separable) continue;
-        const WorldShape& a = shapes_[c.a];
-        const WorldShape& b = shapes_[c.b];
-        Push p{c.a,
-               c.b,
-               slot(c.a),
-               slot(c.b),
-               weight(c.a),
-               weight(c.b),
-               0,
-               0,
-               a.center,
-               b.center,
-               a.radius,
-               b.radius,
-               a.kind == ColliderShape::circle && b.kind == ColliderShape::circle};
-        p.total = p.weightA + p.weightB;
-        int exponent = 0;
-        if (std::frexp(p.total, &exponent) == 0.5f) p.inverse = std::ldexp(1.f, 1 - exponent);
-        (p.weightA > 0 && p.weightB > 0 ? movablePairs_ : fixedPairs_).push_back(p);
-    }
+    (p.weightA > 0 && p.weightB > 0 ? movablePairs_ : fixedPairs_).push_back(p);
+}
+
+void PhysicsWorld::separate() {
+    const auto still = static_cast<std::int32_t>(bodies_.size());
+    bodyShift_.assign(bodies_.size() + 1, Vector2{});
+    auto slot = [&](std::uint32_t i) { return bodyOf_[i] < 0 ? still : bodyOf_[i]; };
     for (int pass = 0; pass < iterations_; ++pass) {
         const float movable = pushAll(movablePairs_); // first: the fixed pairs win each pass
         if (std::max(movable, pushAll(fixedPairs_)) < kSettled) break;

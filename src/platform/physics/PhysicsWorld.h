@@ -80,8 +80,7 @@ private:
     };
     struct Candidate {
         std::uint32_t a, b;
-        bool solid;     // both solid
-        bool separable; // both solid and one of them dynamic
+        bool solid; // both solid
     };
 
     // Collider side.
@@ -93,6 +92,8 @@ private:
 
     void gather();
     void separate();
+    float weight(std::uint32_t collider) const;     // its body's inverse mass; 0 for static or kinematic
+    void addPush(std::uint32_t i, std::uint32_t j); // queues the pair for the separation
     void detect();
     void deliverPending();
     void deliver(Collider& self, Collider& other, EventKind kind);
