@@ -2,7 +2,9 @@
 #include "BroadPhase.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace pellora {
 
@@ -13,6 +15,16 @@ std::uint32_t cellHash(std::int32_t x, std::int32_t y, int bits) {
     const std::uint64_t key =
         (std::uint64_t{static_cast<std::uint32_t>(x)} << 32) | static_cast<std::uint32_t>(y);
     return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+}
+// Four entries' fields side by side: the compiler's vector types (SSE on x86, NEON on ARM), whose
+// comparisons answer a mask of all ones or zeros per lane.
+using Lanes = std::int32_t __attribute__((vector_size(16)));
+using FloatLanes = float __attribute__((vector_size(16)));
+
+template <typename V, typename T> V load(const std::vector<T>& column, std::uint32_t at) {
+    V v;
+    std::memcpy(&v, column.data() + at, sizeof v);
+    return v;
 }
 } // namespace
 
@@ -63,14 +75,30 @@ void BroadPhase::findPairs(const std::vector<Aabb>& boxes, const std::vector<Fil
     }
     for (std::size_t b = 0; b < bucketCount; ++b)
         bucketStart_[b + 1] += bucketStart_[b];
-    sorted_.resize(entries_.size());
+    // The sorted entries in columns, padded by one block so the pair tests below always read
+    // whole blocks; the padding is never reported (the lanes past a bucket's end are skipped).
+    const std::size_t padded = entries_.size() + kBlock;
+    for (auto* column : {&cellX_, &cellY_, &firstX_, &firstY_})
+        column->resize(padded);
+    for (auto* column : {&minX_, &minY_, &maxX_, &maxY_})
+        column->resize(padded);
+    sortedBox_.resize(entries_.size());
     {
-        // bucketStart_[b] is advanced while scattering, then restored from its neighbour. Each
-        // sorted entry carries what the pair tests read, so a crowded cell is walked in one run
-        // of memory.
-        for (const Entry& e : entries_)
-            sorted_[bucketStart_[e.bucket]++] = {
-                e.cx, e.cy, e.box, ranges_[e.box].x0, ranges_[e.box].y0, filters[e.box], boxes[e.box]};
+        // bucketStart_[b] is advanced while scattering, then restored from its neighbour.
+        for (const Entry& e : entries_) {
+            const std::uint32_t k = bucketStart_[e.bucket]++;
+            const CellRange& r = ranges_[e.box];
+            const Aabb& b = boxes[e.box];
+            cellX_[k] = e.cx;
+            cellY_[k] = e.cy;
+            firstX_[k] = r.x0;
+            firstY_[k] = r.y0;
+            minX_[k] = b.min.x;
+            minY_[k] = b.min.y;
+            maxX_[k] = b.max.x;
+            maxY_[k] = b.max.y;
+            sortedBox_[k] = e.box;
+        }
         for (std::size_t b = bucketCount; b > 0; --b)
             bucketStart_[b] = bucketStart_[b - 1];
         bucketStart_[0] = 0;
@@ -79,20 +107,36 @@ void BroadPhase::findPairs(const std::vector<Aabb>& boxes, const std::vector<Fil
     for (std::size_t b = 0; b < bucketCount; ++b) {
         const std::uint32_t begin = bucketStart_[b], end = bucketStart_[b + 1];
         for (std::uint32_t p = begin; p + 1 < end; ++p) {
-            const Sorted& e1 = sorted_[p];
-            for (std::uint32_t q = p + 1; q < end; ++q) {
-                const Sorted& e2 = sorted_[q];
-                // Every test at once, joined without branches: in a crowded cell most pairs fail
-                // one of them, and which one is hard to predict. Reported from the first shared
-                // cell only, so a pair spanning several cells comes once.
-                const Aabb& b1 = e1.bounds;
-                const Aabb& b2 = e2.bounds;
-                const bool keep = (e1.cx == e2.cx) & (e1.cy == e2.cy) & (e1.box != e2.box) &
-                                  (e1.cx == std::max(e1.x0, e2.x0)) & (e1.cy == std::max(e1.y0, e2.y0)) &
-                                  (b1.min.x <= b2.max.x) & (b2.min.x <= b1.max.x) & (b1.min.y <= b2.max.y) &
-                                  (b2.min.y <= b1.max.y) & e1.filter.meets(e2.filter);
-                if (!keep) continue;
-                pairs.emplace_back(std::min(e1.box, e2.box), std::max(e1.box, e2.box));
+            const std::int32_t cx = cellX_[p], cy = cellY_[p], x0 = firstX_[p], y0 = firstY_[p];
+            const float x1 = minX_[p], y1 = minY_[p], x2 = maxX_[p], y2 = maxY_[p];
+            const std::uint32_t box = sortedBox_[p];
+            // The geometric tests a block of entries at a time, joined without branches (the
+            // compiler keeps them in vector registers): in a crowded cell most pairs fail one of
+            // them, and which one is hard to predict. Reported from the first shared cell only, so
+            // a pair spanning several cells comes once; a box has one entry per cell, so entries
+            // of one cell are of different boxes. Then the filter, for the few that pass, in
+            // order.
+            const Lanes cellX = cx - Lanes{}, cellY = cy - Lanes{};
+            const Lanes firstX = x0 - Lanes{}, firstY = y0 - Lanes{};
+            for (std::uint32_t q0 = p + 1; q0 < end; q0 += kBlock) {
+                // Both in one cell, so the cell is inside both ranges: it is the first shared one
+                // when it is either box's first.
+                const Lanes keep = (load<Lanes>(cellX_, q0) == cellX) & (load<Lanes>(cellY_, q0) == cellY) &
+                                   ((load<Lanes>(firstX_, q0) == cellX) | (firstX == cellX)) &
+                                   ((load<Lanes>(firstY_, q0) == cellY) | (firstY == cellY)) &
+                                   (x1 <= load<FloatLanes>(maxX_, q0)) & (load<FloatLanes>(minX_, q0) <= x2) &
+                                   (y1 <= load<FloatLanes>(maxY_, q0)) & (load<FloatLanes>(minY_, q0) <= y2);
+                // One bit per lane that passed, lanes past the bucket's end cleared, walked in
+                // order: a branch per pair found instead of one per lane.
+                unsigned found =
+                    static_cast<unsigned>((keep[0] & 1) | (keep[1] & 2) | (keep[2] & 4) | (keep[3] & 8));
+                if (end - q0 < kBlock) found &= (1u << (end - q0)) - 1;
+                for (; found != 0; found &= found - 1) {
+                    const std::uint32_t other =
+                        sortedBox_[q0 + static_cast<std::uint32_t>(std::countr_zero(found))];
+                    if (filters[box].meets(filters[other]))
+                        pairs.emplace_back(std::min(box, other), std::max(box, other));
+                }
             }
         }
     }

@@ -55,20 +55,17 @@ private:
         std::uint32_t box;
         std::uint32_t bucket;
     };
-    struct Sorted {
-        std::int32_t cx, cy;
-        std::uint32_t box;
-        std::int32_t x0, y0; // the box's first cell
-        Filter filter;
-        Aabb bounds;
-    };
     static constexpr std::int64_t kMaxCellsPerBox = 32;
     static bool coversManyCells(const CellRange& r);
 
     float cellSize_ = 1.5f;
     std::vector<CellRange> ranges_;
     std::vector<Entry> entries_;
-    std::vector<Sorted> sorted_;
+    // The entries sorted by bucket, one column per field the pair tests read.
+    static constexpr std::uint32_t kBlock = 4;
+    std::vector<std::int32_t> cellX_, cellY_, firstX_, firstY_; // the entry's cell, its box's first
+    std::vector<float> minX_, minY_, maxX_, maxY_;              // the entry's box
+    std::vector<std::uint32_t> sortedBox_;
     std::vector<Filter> unfiltered_;
     std::vector<std::uint32_t> bucketStart_;
     std::vector<std::uint32_t> large_;

@@ -8,6 +8,7 @@
 #include "Rigidbody.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace pellora {
 
@@ -119,15 +120,16 @@ void PhysicsWorld::step() {
     gather();
     broadPhase_.findPairs(bounds_, filters_, pairs_);
     candidates_.clear();
+    movablePairs_.clear();
+    fixedPairs_.clear();
     // The grid's filter has already dropped pairs of one object and of layers that never meet.
     for (const auto& [i, j] : pairs_) {
         if (bodyOf_[i] >= 0 && bodyOf_[i] == bodyOf_[j]) continue;
         const bool solid = !trigger_[i] && !trigger_[j];
         if (solid && bodyOf_[i] < 0 && bodyOf_[j] < 0) continue; // two static solids never meet
-        const bool separable =
-            solid && ((bodyOf_[i] >= 0 && inverseMass_[static_cast<std::size_t>(bodyOf_[i])] > 0) ||
-                      (bodyOf_[j] >= 0 && inverseMass_[static_cast<std::size_t>(bodyOf_[j])] > 0));
-        candidates_.push_back({i, j, solid, separable});
+        candidates_.push_back({i, j, solid});
+        // Both solid and one of them dynamic: a pair the separation pushes apart.
+        if (solid && (weight(i) > 0 || weight(j) > 0)) addPush(i, j);
     }
     separate();
     detect();
@@ -193,56 +195,94 @@ void PhysicsWorld::gather() {
     }
 }
 
+namespace {
+// The share of a push that goes to one side: depth * weight / total. When the total is a power of
+// two (equal masses: 2 between two bodies, 1 against a wall) the division is a multiplication by
+// its exact inverse, which rounds the same; the division's latency was most of a push's chain.
+float share(float depth, float weight, float total, float inverse) {
+    return inverse > 0 ? depth * weight * inverse : depth * weight / total;
+}
+} // namespace
+
+float PhysicsWorld::pushShapes(const Push& c) {
+    WorldShape sa = shapes_[c.a], sb = shapes_[c.b];
+    sa.center += bodyShift_[static_cast<std::size_t>(c.bodyA)];
+    sb.center += bodyShift_[static_cast<std::size_t>(c.bodyB)];
+    const Penetration p = penetration(sa, sb);
+    if (p.depth <= 0) return 0.f;
+    if (c.weightA > 0)
+        bodyShift_[static_cast<std::size_t>(c.bodyA)] -=
+            p.normal * share(p.depth, c.weightA, c.total, c.inverse);
+    if (c.weightB > 0)
+        bodyShift_[static_cast<std::size_t>(c.bodyB)] +=
+            p.normal * share(p.depth, c.weightB, c.total, c.inverse);
+    return p.depth;
+}
+
+float PhysicsWorld::pushAll(const std::vector<Push>& pushes) {
+    float deepest = 0;
+    Vector2* shift = bodyShift_.data();
+    for (const Push& c : pushes) {
+        if (!c.circles) {
+            deepest = std::max(deepest, pushShapes(c));
+            continue;
+        }
+        // Most pairs: two circles, tested in place with the centres and radii the pair carries.
+        Vector2& shiftA = shift[static_cast<std::size_t>(c.bodyA)];
+        Vector2& shiftB = shift[static_cast<std::size_t>(c.bodyB)];
+        const Vector2 ca = c.centerA + shiftA;
+        const Vector2 cb = c.centerB + shiftB;
+        if (circlesApart(ca, c.radiusA, cb, c.radiusB, 0)) continue;
+        const Penetration p = circlePenetration(ca, c.radiusA, cb, c.radiusB);
+        if (p.depth <= 0) continue;
+        if (c.weightA > 0) shiftA -= p.normal * share(p.depth, c.weightA, c.total, c.inverse);
+        if (c.weightB > 0) shiftB += p.normal * share(p.depth, c.weightB, c.total, c.inverse);
+        deepest = std::max(deepest, p.depth);
+    }
+    return deepest;
+}
+
+float PhysicsWorld::weight(std::uint32_t collider) const {
+    return bodyOf_[collider] < 0 ? 0.f : inverseMass_[static_cast<std::size_t>(bodyOf_[collider])];
+}
+
+void PhysicsWorld::addPush(std::uint32_t i, std::uint32_t j) {
+    // One slot past the bodies stays zero (separate): the shift of a collider without a body, so
+    // every pair reads its two shifts the same way.
+    const auto still = static_cast<std::int32_t>(bodies_.size());
+    const WorldShape& a = shapes_[i];
+    const WorldShape& b = shapes_[j];
+    Push p{i,
+           j,
+           bodyOf_[i] < 0 ? still : bodyOf_[i],
+           bodyOf_[j] < 0 ? still : bodyOf_[j],
+           weight(i),
+           weight(j),
+           0,
+           0,
+           a.center,
+           b.center,
+           a.radius,
+           b.radius,
+           a.kind == ColliderShape::circle && b.kind == ColliderShape::circle};
+    p.total = p.weightA + p.weightB;
+    // A power of two (no fraction bits, an exponent whose inverse is a normal float too).
+    const auto bits = std::bit_cast<std::uint32_t>(p.total);
+    const std::uint32_t exponent = bits >> 23;
+    if ((bits & 0x7fffffu) == 0 && exponent >= 1 && exponent <= 253) p.inverse = 1.f / p.total;
+    // Pairs of two movable bodies first, then against immovable ones, so each pass ends with
+    // the walls and obstacles winning. Each pair keeps what its pushes read at hand for the
+    // passes, in one run of memory.
+    (p.weightA > 0 && p.weightB > 0 ? movablePairs_ : fixedPairs_).push_back(p);
+}
+
 void PhysicsWorld::separate() {
-    // One slot past the bodies stays zero: the shift of a collider without a body, so every pair
-    // reads its two shifts the same way.
     const auto still = static_cast<std::int32_t>(bodies_.size());
     bodyShift_.assign(bodies_.size() + 1, Vector2{});
     auto slot = [&](std::uint32_t i) { return bodyOf_[i] < 0 ? still : bodyOf_[i]; };
-    auto weight = [&](std::uint32_t i) {
-        return bodyOf_[i] < 0 ? 0.f : inverseMass_[static_cast<std::size_t>(bodyOf_[i])];
-    };
-    auto push = [&](const Push& c) {
-        const WorldShape& a = shapes_[c.a];
-        const WorldShape& b = shapes_[c.b];
-        const Vector2 ca = a.center + bodyShift_[static_cast<std::size_t>(c.bodyA)];
-        const Vector2 cb = b.center + bodyShift_[static_cast<std::size_t>(c.bodyB)];
-        Penetration p;
-        if (a.kind == ColliderShape::circle && b.kind == ColliderShape::circle) {
-            // Most pairs: two circles, tested in place.
-            if (circlesApart(ca, a.radius, cb, b.radius, 0)) return 0.f;
-            p = circlePenetration(ca, a.radius, cb, b.radius);
-        } else {
-            WorldShape sa = a, sb = b;
-            sa.center = ca;
-            sb.center = cb;
-            p = penetration(sa, sb);
-        }
-        if (p.depth <= 0) return 0.f;
-        const float total = c.weightA + c.weightB;
-        if (c.weightA > 0)
-            bodyShift_[static_cast<std::size_t>(c.bodyA)] -= p.normal * (p.depth * c.weightA / total);
-        if (c.weightB > 0)
-            bodyShift_[static_cast<std::size_t>(c.bodyB)] += p.normal * (p.depth * c.weightB / total);
-        return p.depth;
-    };
-    // Pairs of two movable bodies first, then against immovable ones, so each pass ends with
-    // the walls and obstacles winning. Each pair keeps its bodies and weights at hand for the
-    // passes.
-    movablePairs_.clear();
-    fixedPairs_.clear();
-    for (const Candidate& c : candidates_) {
-        if (!c.separable) continue;
-        const Push p{c.a, c.b, slot(c.a), slot(c.b), weight(c.a), weight(c.b)};
-        (p.weightA > 0 && p.weightB > 0 ? movablePairs_ : fixedPairs_).push_back(p);
-    }
     for (int pass = 0; pass < iterations_; ++pass) {
-        float deepest = 0;
-        for (const Push& c : movablePairs_)
-            deepest = std::max(deepest, push(c));
-        for (const Push& c : fixedPairs_)
-            deepest = std::max(deepest, push(c));
-        if (deepest < kSettled) break;
+        const float movable = pushAll(movablePairs_); // first: the fixed pairs win each pass
+        if (std::max(movable, pushAll(fixedPairs_)) < kSettled) break;
     }
     for (std::size_t b = 0; b < bodies_.size(); ++b) {
         const Vector2 d = bodyShift_[b];

@@ -80,8 +80,7 @@ private:
     };
     struct Candidate {
         std::uint32_t a, b;
-        bool solid;     // both solid
-        bool separable; // both solid and one of them dynamic
+        bool solid; // both solid
     };
 
     // Collider side.
@@ -93,6 +92,8 @@ private:
 
     void gather();
     void separate();
+    float weight(std::uint32_t collider) const;     // its body's inverse mass; 0 for static or kinematic
+    void addPush(std::uint32_t i, std::uint32_t j); // queues the pair for the separation
     void detect();
     void deliverPending();
     void deliver(Collider& self, Collider& other, EventKind kind);
@@ -122,8 +123,15 @@ private:
         std::uint32_t a, b;
         std::int32_t bodyA, bodyB; // slots in bodyShift_ (the last one, zero, for no body)
         float weightA, weightB;
+        float total, inverse;     // the weights' sum, and its exact inverse when it has one (else 0)
+        Vector2 centerA, centerB; // the centres before the separation
+        float radiusA, radiusB;
+        bool circles; // both circles: the pair's own fields are all a push reads
     };
     std::vector<Push> movablePairs_, fixedPairs_; // the separable candidates, split
+    // One pass of pushes over `pushes`; answers the deepest overlap met.
+    float pushAll(const std::vector<Push>& pushes);
+    float pushShapes(const Push& push); // a pair with a box
     std::vector<Event> enters_, exits_;
     std::vector<Event> pending_; // exits of hidden colliders, awaiting delivery
     std::vector<Behaviour*> receivers_;
