@@ -217,6 +217,49 @@ TEST_F(PhysicsFixture, HandlersSeeTheOtherBodysTagAndTheBodyObjectHearsItsChildC
     EXPECT_EQ(hitbox->GetComponent<Collider>()->attachedRigidbody(), monster->GetComponent<Rigidbody>());
 }
 
+TEST_F(PhysicsFixture, ACollidersBodyIsTheNearestEnabledOneAfterBodiesComeAndGo) {
+    // A rider on a mount: the rider's collider sits on a grandchild; bodies on the rider and the
+    // mount come and go, and a bystander elsewhere keeps its own body throughout.
+    GameObject* mount = GameObject::Create("mount");
+    auto* mountBody = mount->AddComponent<Rigidbody>();
+    GameObject* rider = GameObject::Create("rider", mount);
+    GameObject* hitbox = GameObject::Create("hitbox", rider);
+    auto* collider = hitbox->AddComponent<CircleCollider>();
+    GameObject* bystander = circle("bystander", {5, 0}, 0.5f, false, true);
+    auto* bystanderBody = bystander->GetComponent<Rigidbody>();
+    Rigidbody* riderBody = nullptr;
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<Rigidbody*()> expected;
+    };
+    const Case cases[] = {
+        {"the mount's body", [] {}, [&] { return mountBody; }},
+        {"a body added on the rider", [&] { riderBody = rider->AddComponent<Rigidbody>(); },
+         [&] { return riderBody; }},
+        {"the rider's body disabled", [&] { riderBody->setEnabled(false); }, [&] { return mountBody; }},
+        {"the mount's body disabled too", [&] { mountBody->setEnabled(false); },
+         [] { return static_cast<Rigidbody*>(nullptr); }},
+        {"the rider's body enabled again", [&] { riderBody->setEnabled(true); }, [&] { return riderBody; }},
+        {"the rider's body disabled again", [&] { riderBody->setEnabled(false); },
+         [] { return static_cast<Rigidbody*>(nullptr); }},
+        {"the mount's body back", [&] { mountBody->setEnabled(true); }, [&] { return mountBody; }},
+        {"the rider hidden and shown",
+         [&] {
+             rider->SetActive(false);
+             rider->SetActive(true);
+         },
+         [&] { return mountBody; }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        engine.step();
+        EXPECT_EQ(collider->attachedRigidbody(), c.expected()) << c.what;
+        EXPECT_EQ(bystander->GetComponent<Collider>()->attachedRigidbody(), bystanderBody) << c.what;
+    }
+}
+
 TEST_F(PhysicsFixture, HandlersMayHideTheBodiesOfEventsStillQueued) {
     // The probe hides everything it touches on its first enter: the other enters of that step
     // are dropped, and the one delivered is closed by an exit in the same phase.

@@ -28,9 +28,10 @@ void Animator::addClip(AnimationClip clip) {
     else
         clips_.push_back(std::move(clip));
     // The vector may have moved: find the playing clip again by name.
-    if (!playing.empty())
+    if (!playing.empty()) {
         current_ = this->clip(playing);
-    else if (isActiveAndEnabled() && this->clip(defaultClip_))
+        duration_ = current_->duration();
+    } else if (isActiveAndEnabled() && this->clip(defaultClip_))
         Play(defaultClip_);
 }
 
@@ -80,6 +81,7 @@ void Animator::Stop() {
 
 void Animator::start(const AnimationClip& clip) {
     current_ = &clip;
+    duration_ = clip.duration();
     playhead_.restart();
     ++generation_;
     applyPose();
@@ -116,7 +118,7 @@ void Animator::fire(const std::string& eventName) {
 void Animator::advance(float seconds) {
     if (!current_ || speed_ <= 0) return;
     const AnimationClip& c = *current_;
-    Playhead::Step step = playhead_.advance(seconds * speed_, c.duration(), c.loop);
+    Playhead::Step step = playhead_.advance(seconds * speed_, duration_, c.loop);
     applyPose();
     const std::uint64_t generation = generation_;
     for (std::size_t s = 0; s < step.spanCount; ++s)

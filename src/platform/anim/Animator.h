@@ -81,6 +81,7 @@ private:
     std::vector<AnimationClip> clips_;
     std::string defaultClip_;
     const AnimationClip* current_ = nullptr;
+    float duration_ = 0; // the current clip's, read once when it starts: clips do not change
     Playhead playhead_;
     float speed_ = 1;
     SpriteRenderer* target_ = nullptr;

@@ -98,24 +98,46 @@ void PhysicsWorld::forget(Collider& collider) {
     collider.world_ = nullptr;
 }
 
+void PhysicsWorld::bodyToggled(const Rigidbody& body) {
+    if (std::find(toggled_.begin(), toggled_.end(), &body) == toggled_.end()) toggled_.push_back(&body);
+}
+
 void PhysicsWorld::bodyGone(const Rigidbody& body) {
+    std::erase(toggled_, &body);
     for (Collider* c : active_)
         if (c->body_ == &body) c->body_ = nullptr;
     for (const Event& e : pending_)
         for (Collider* c : {e.a, e.b})
             if (c && c->body_ == &body) c->body_ = nullptr;
-    bodiesDirty_ = true;
+    bodiesGone_ = true;
+}
+
+void PhysicsWorld::refreshBodies() {
+    if (bodiesGone_) {
+        for (Collider* c : active_)
+            c->refreshBody();
+    } else {
+        for (const Rigidbody* body : toggled_) {
+            subtree_.assign(1, &body->transform());
+            for (std::size_t i = 0; i < subtree_.size(); ++i) {
+                const Transform& t = *subtree_[i];
+                subtree_.insert(subtree_.end(), t.children().begin(), t.children().end());
+                for (const auto& component : t.gameObject().components())
+                    if (auto* c = KindMatch<Collider>::cast(component.get());
+                        c && c->slot_ < active_.size() && active_[c->slot_] == c)
+                        c->refreshBody();
+            }
+        }
+    }
+    bodiesGone_ = false;
+    toggled_.clear();
 }
 
 // ---- Step ---------------------------------------------------------------------------------
 
 void PhysicsWorld::step() {
     ++stepId_;
-    if (bodiesDirty_) {
-        bodiesDirty_ = false;
-        for (Collider* c : active_)
-            c->refreshBody();
-    }
+    refreshBodies();
     deliverPending();
     gather();
     broadPhase_.findPairs(bounds_, filters_, pairs_);

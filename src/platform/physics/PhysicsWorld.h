@@ -32,6 +32,7 @@ namespace pellora {
 
 class Collider;
 class Rigidbody;
+class Transform;
 
 class PhysicsWorld final : public FrameSystem {
 public:
@@ -87,8 +88,12 @@ private:
     void add(Collider& collider);
     void remove(Collider& collider, bool deliverExits);
     void forget(Collider& collider);
-    void markBodiesDirty() { bodiesDirty_ = true; }
+    // A body was enabled or disabled: at the next step the registered colliders at and under its
+    // object find theirs again (a collider's body is on its own object or a parent, so no other
+    // collider can change). A body destroyed makes every collider look again.
+    void bodyToggled(const Rigidbody& body);
     void bodyGone(const Rigidbody& body);
+    void refreshBodies();
 
     void gather();
     void separate();
@@ -106,7 +111,8 @@ private:
     BroadPhase broadPhase_;
     int iterations_ = 8;
     std::uint32_t stepId_ = 0;
-    bool bodiesDirty_ = false;
+    std::vector<const Rigidbody*> toggled_; // bodies enabled or disabled since the last step
+    bool bodiesGone_ = false;
 
     // Per-step scratch, indexed like active_ (reused, never shrunk).
     std::vector<WorldShape> shapes_;
@@ -135,6 +141,7 @@ private:
     std::vector<Event> enters_, exits_;
     std::vector<Event> pending_; // exits of hidden colliders, awaiting delivery
     std::vector<Behaviour*> receivers_;
+    std::vector<const Transform*> subtree_; // refreshBodies' walk
 };
 
 } // namespace pellora

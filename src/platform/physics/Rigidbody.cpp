@@ -11,11 +11,11 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnEnable() {
-    if (PhysicsWorld* world = PhysicsWorld::instance()) world->markBodiesDirty();
+    if (PhysicsWorld* world = PhysicsWorld::instance()) world->bodyToggled(*this);
 }
 
 void Rigidbody::OnDisable() {
-    if (PhysicsWorld* world = PhysicsWorld::instance()) world->markBodiesDirty();
+    if (PhysicsWorld* world = PhysicsWorld::instance()) world->bodyToggled(*this);
 }
 
 } // namespace pellora
