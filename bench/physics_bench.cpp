@@ -1,9 +1,11 @@
 // The physics step of a crowded run: 300 solid monster circles and 600 trigger circles (shots,
 // pick-ups, areas), in two layouts: monsters wandering over the screen, and monsters pressed
-// into a crowd around a kinematic snowman (the hardest case for the separation). The moves of
-// the objects are not timed.
+// into a crowd around a kinematic snowman (the hardest case for the separation). The layers are
+// the run's: the snowman and the monsters are actors, the shots effects that never meet each
+// other (FieldLayers.h). The moves of the objects are not timed.
 //
 //   build/bench/physics_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "foundation/FieldLayers.h"
 #include "platform/Backend.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -11,6 +13,7 @@
 #include "platform/physics/CircleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/Tags.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,13 +42,13 @@ Field makeField() {
     Field f;
     Random::InitState(11);
     GameObject* player = GameObject::Create("player");
-    player->setTag("Player");
+    FieldLayers::tagActor(*player, Tags::player);
     player->AddComponent<Rigidbody>()->bodyType = BodyType::kinematic;
     player->AddComponent<CircleCollider>()->radius = 0.4f;
     f.player = &player->transform();
     for (int i = 0; i < 300; ++i) {
         GameObject* m = GameObject::Create("mob");
-        m->setTag("Enemy");
+        FieldLayers::tagActor(*m, Tags::enemy);
         m->transform().setPosition({Random::Range(-7.2f, 7.2f), Random::Range(-14.8f, 14.8f)});
         m->AddComponent<Rigidbody>();
         m->AddComponent<CircleCollider>()->radius = 0.3f;
@@ -84,6 +87,7 @@ void runStep(benchmark::State& state, bool chase, int settleFrames) {
     engine.scenes().LoadScene(0);
     Field field = makeField();
     PhysicsWorld* world = PhysicsWorld::instance();
+    FieldLayers::configure(*world);
     for (int i = 0; i < settleFrames; ++i) {
         moveField(field, chase);
         world->step();

@@ -10,6 +10,7 @@
 #include "enemies/enemyManager.h"
 #include "enemies/enemyTemplates.h"
 #include "foundation/BaseManager.h"
+#include "foundation/FieldLayers.h"
 #include "foundation/UiParts.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -121,7 +122,7 @@ GameObject* panel(const std::string& name, float height) {
 
 PlayerCtrl* buildPlayer() {
     GameObject* p = GameObject::Create("Player");
-    p->setTag(Tags::player);
+    FieldLayers::tagActor(*p, Tags::player);
     auto* body = p->AddComponent<Rigidbody>();
     body->bodyType = BodyType::kinematic;
     p->AddComponent<CircleCollider>()->radius = 0.4f;
@@ -297,7 +298,7 @@ void buildGameScene(Scene&) {
     runningSystem<AnimatorSystem>();
     runningSystem<SkeletonSystem>();
     runningSystem<ParticleSystem>();
-    runningSystem<PhysicsWorld>();
+    FieldLayers::configure(*runningSystem<PhysicsWorld>());
 
     registerRunTemplates();
     registerPlayerTemplates();

@@ -18,6 +18,7 @@
 #include "enemies/bossScareCrowCtrl.h"
 #include "enemies/enemyTemplates.h"
 #include "foundation/EnumHelper.h"
+#include "foundation/FieldLayers.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
 #include "platform/SpriteRenderer.h"
@@ -60,7 +61,7 @@ Transform* point(GameObject* parent, const std::string& name, Vector3 at) {
 // The root every boss shares: body collider, controller, hit-point bar `barHeight` above the feet.
 template <typename Ctrl> Ctrl* makeRoot(Boss kind, GameObject* parent, float radius, float barHeight) {
     GameObject* o = GameObject::Create(std::string(EnumHelper::EnumToString(kind)), parent);
-    o->setTag(Tags::boss);
+    FieldLayers::tagActor(*o, Tags::boss);
     o->AddComponent<Rigidbody>()->bodyType = BodyType::kinematic;
     auto* col = o->AddComponent<CircleCollider>();
     col->radius = radius;
@@ -189,7 +190,7 @@ GameObject* makeFlower(GameObject* parent) {
         b->allbody.push_back(seg);
     }
     GameObject* headObject = GameObject::Create("head", &b->stem.back()->gameObject());
-    headObject->setTag(Tags::boss);
+    FieldLayers::tagActor(*headObject, Tags::boss);
     auto* headCol = headObject->AddComponent<CircleCollider>();
     headCol->radius = 0.9f;
     headCol->isTrigger = true;

@@ -16,6 +16,7 @@
 #include "enemies/MobShooter.h"
 #include "enemies/bossTemplates.h"
 #include "foundation/EnumHelper.h"
+#include "foundation/FieldLayers.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
 #include "platform/SpriteRenderer.h"
@@ -103,7 +104,7 @@ GameObject* makeMob(Mob kind, GameObject* parent) {
     const MobKindTraits& traits = mobKindTraits(kind);
     const std::string name(EnumHelper::EnumToString(kind));
     GameObject* o = GameObject::Create(name, parent);
-    o->setTag(Tags::enemy);
+    FieldLayers::tagActor(*o, Tags::enemy);
     o->AddComponent<Rigidbody>();
     o->AddComponent<CircleCollider>()->radius = traits.radius;
     MobControl* mob = addBehaviour(o, traits);

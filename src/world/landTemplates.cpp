@@ -4,6 +4,7 @@
 #include "world/landTemplates.h"
 
 #include "foundation/EnumHelper.h"
+#include "foundation/FieldLayers.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
@@ -114,7 +115,7 @@ seasonlySkeleton* addBreakTree(GameObject* parent, Vector2 at) {
         hit->isTrigger = true;
         hit->radius = 0.7f;
         hit->offset = {0, 1.4f};
-        o->setTag(Tags::interOb);
+        FieldLayers::tagActor(*o, Tags::interOb);
         tree->trees[i] = o;
         tree->skeletons[i] = rig;
     }
@@ -130,7 +131,7 @@ destructiveObstacle* addCrate(GameObject* parent, Vector2 at) {
     auto* crate = o->AddComponent<destructiveObstacle>();
     crate->skeleton = rig;
     GameObject* fix = GameObject::Create("fix", o);
-    fix->setTag(Tags::interOb);
+    FieldLayers::tagActor(*fix, Tags::interOb);
     auto* box = fix->AddComponent<BoxCollider>();
     box->size = {0.95f, 0.85f};
     box->offset = {0, 0.45f};
