@@ -64,8 +64,9 @@ private:
     friend class PhysicsWorld;
     struct Contact {
         Collider* other;
-        // Last step that found the overlap; kept on the side with the lower slot in the world, the
-        // side the step's search for ended contacts reads.
+        // The contact's slot in the world's table of the last step that found each overlap: one
+        // slot shared by both sides, so the search for ended contacts reads neither collider's
+        // place in the world unless the contact did end.
         std::uint32_t seen;
         bool solid; // a collision (both solid) rather than a trigger contact
     };

@@ -66,7 +66,21 @@ void PhysicsWorld::add(Collider& collider) {
     active_.push_back(&collider);
 }
 
+std::uint32_t PhysicsWorld::takeSeen() {
+    std::uint32_t slot;
+    if (freeSeen_.empty()) {
+        slot = static_cast<std::uint32_t>(seen_.size());
+        seen_.push_back(stepId_);
+    } else {
+        slot = freeSeen_.back();
+        freeSeen_.pop_back();
+        seen_[slot] = stepId_;
+    }
+    return slot;
+}
+
 void PhysicsWorld::unlink(Collider& a, Collider& b, bool solid) {
+    if (const Collider::Contact* held = a.findContact(&b, solid)) releaseSeen(held->seen);
     std::erase_if(a.contacts_, [&](const Collider::Contact& c) { return c.other == &b && c.solid == solid; });
     std::erase_if(b.contacts_, [&](const Collider::Contact& c) { return c.other == &a && c.solid == solid; });
 }
@@ -75,6 +89,7 @@ void PhysicsWorld::remove(Collider& collider, bool deliverExits) {
     if (collider.slot_ >= active_.size() || active_[collider.slot_] != &collider) return;
     for (const Collider::Contact& contact : collider.contacts_) {
         Collider& other = *contact.other;
+        releaseSeen(contact.seen);
         std::erase_if(other.contacts_, [&](const Collider::Contact& c) {
             return c.other == &collider && c.solid == contact.solid;
         });
@@ -168,8 +183,9 @@ void PhysicsWorld::step() {
         const Event e = enters_[k];
         if (!e.a || !e.b || e.a->epoch_ != e.epochA || e.b->epoch_ != e.epochB) continue; // hidden since
         if (e.a->findContact(e.b, e.solid)) continue;
-        e.a->contacts_.push_back({e.b, stepId_, e.solid});
-        e.b->contacts_.push_back({e.a, stepId_, e.solid});
+        const std::uint32_t seen = takeSeen();
+        e.a->contacts_.push_back({e.b, seen, e.solid});
+        e.b->contacts_.push_back({e.a, seen, e.solid});
         const EventKind kind = e.solid ? EventKind::collisionEnter : EventKind::triggerEnter;
         deliver(*e.a, *e.b, kind);
         deliver(*e.b, *e.a, kind);
@@ -333,16 +349,16 @@ void PhysicsWorld::detect() {
         } else if (penetration(sa, sb).depth <= -reach) {
             continue;
         }
-        // Candidates name the lower slot first: only its side of the contact is stamped.
-        if (Collider::Contact* held = a->findContact(b, c.solid)) {
-            held->seen = stepId_;
+        if (const Collider::Contact* held = a->findContact(b, c.solid)) {
+            seen_[held->seen] = stepId_;
         } else {
             enters_.push_back({a, b, a->epoch_, b->epoch_, c.solid});
         }
     }
+    // Each ended contact once, from the side in the lower slot.
     for (Collider* c : active_)
         for (const Collider::Contact& contact : c->contacts_)
-            if (contact.seen != stepId_ && c->slot_ < contact.other->slot_)
+            if (seen_[contact.seen] != stepId_ && c->slot_ < contact.other->slot_)
                 exits_.push_back({c, contact.other, 0, 0, contact.solid});
 }
 

@@ -102,7 +102,10 @@ private:
     void detect();
     void deliverPending();
     void deliver(Collider& self, Collider& other, EventKind kind);
-    static void unlink(Collider& a, Collider& b, bool solid);
+    void unlink(Collider& a, Collider& b, bool solid);
+    // A slot in seen_ for a new contact, stamped with this step; and its return.
+    std::uint32_t takeSeen();
+    void releaseSeen(std::uint32_t slot) { freeSeen_.push_back(slot); }
     // Deepest overlap (world units) below which the separation stops early.
     static constexpr float kSettled = 1e-3f;
 
@@ -139,7 +142,9 @@ private:
     float pushAll(const std::vector<Push>& pushes);
     float pushShapes(const Push& push); // a pair with a box
     std::vector<Event> enters_, exits_;
-    std::vector<Event> pending_; // exits of hidden colliders, awaiting delivery
+    std::vector<Event> pending_;          // exits of hidden colliders, awaiting delivery
+    std::vector<std::uint32_t> seen_;     // per contact: the last step that found its overlap
+    std::vector<std::uint32_t> freeSeen_; // slots of seen_ of ended contacts, for the next ones
     std::vector<Behaviour*> receivers_;
     std::vector<const Transform*> subtree_; // refreshBodies' walk
 };

@@ -6,9 +6,7 @@
 
 namespace pellora {
 
-Aabb WorldShape::bounds() const {
-    if (kind == ColliderShape::circle)
-        return {{center.x - radius, center.y - radius}, {center.x + radius, center.y + radius}};
+Aabb WorldShape::boxBounds() const {
     const float ex = std::abs(axisX.x) * halfSize.x + std::abs(axisY.x) * halfSize.y;
     const float ey = std::abs(axisX.y) * halfSize.x + std::abs(axisY.y) * halfSize.y;
     return {{center.x - ex, center.y - ey}, {center.x + ex, center.y + ey}};

@@ -29,7 +29,14 @@ struct WorldShape {
     Vector2 halfSize;    // boxes, along their own axes
     Vector2 axisX{1, 0}; // box orientation (unit vectors)
     Vector2 axisY{0, 1};
-    Aabb bounds() const;
+    Aabb bounds() const {
+        if (kind == ColliderShape::circle)
+            return {{center.x - radius, center.y - radius}, {center.x + radius, center.y + radius}};
+        return boxBounds();
+    }
+
+private:
+    Aabb boxBounds() const;
 };
 
 // How deep `b` sits in `a`: `normal` is the unit direction from `a` to `b` along which moving `b`
