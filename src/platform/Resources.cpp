@@ -99,6 +99,13 @@ bool Resources::hasTemplate(const std::string& path) {
     return store().templates.contains(path);
 }
 
+std::vector<std::string> Resources::templatePaths() {
+    std::vector<std::string> paths;
+    for (const auto& [path, factory] : store().templates)
+        paths.push_back(path);
+    return paths;
+}
+
 GameObject* Resources::Instantiate(const std::string& path, GameObject* parent) {
     auto it = store().templates.find(path);
     if (it == store().templates.end()) {

@@ -27,6 +27,8 @@ public:
 
     static void registerTemplate(const std::string& path, Factory factory);
     static bool hasTemplate(const std::string& path);
+    // Every registered template's path, in order.
+    static std::vector<std::string> templatePaths();
     // Builds the template at `path`; nullptr when there is none.
     static GameObject* Instantiate(const std::string& path, GameObject* parent = nullptr);
 

@@ -7,6 +7,7 @@
 
 #include "enemies/MobControl.h"
 #include "enemies/enemyManager.h"
+#include "foundation/FieldLayers.h"
 #include "foundation/IDamage.h"
 #include "platform/physics/CircleCollider.h"
 #include "platform/physics/Tags.h"
@@ -48,7 +49,7 @@ struct ShotFixture : RunFixture {
 
     Dummy* dummy(Vector3 at, const char* tag = Tags::enemy) {
         GameObject* o = GameObject::Create("dummy");
-        o->setTag(tag);
+        FieldLayers::tagActor(*o, tag); // as the templates tag what shots look for
         o->transform().setPosition(at);
         auto* c = o->AddComponent<CircleCollider>();
         c->radius = 0.2f;

@@ -53,7 +53,7 @@ struct SpecialFixture : ShotFixture {
 
     EnemyDummy* enemyAt(Vector3 at, const char* tag = Tags::enemy, float radius = 0.2f) {
         GameObject* o = GameObject::Create("enemyDummy");
-        o->setTag(tag);
+        FieldLayers::tagActor(*o, tag); // as the templates tag what shots look for
         o->transform().setPosition(at);
         auto* c = o->AddComponent<CircleCollider>();
         c->radius = radius;

@@ -66,17 +66,24 @@ void PhysicsWorld::add(Collider& collider) {
     active_.push_back(&collider);
 }
 
-std::uint32_t PhysicsWorld::takeSeen() {
+std::uint32_t PhysicsWorld::takeSeen(Collider& a, Collider& b, bool solid) {
     std::uint32_t slot;
     if (freeSeen_.empty()) {
         slot = static_cast<std::uint32_t>(seen_.size());
         seen_.push_back(stepId_);
+        held_.push_back({&a, &b, solid});
     } else {
         slot = freeSeen_.back();
         freeSeen_.pop_back();
         seen_[slot] = stepId_;
+        held_[slot] = {&a, &b, solid};
     }
     return slot;
+}
+
+void PhysicsWorld::releaseSeen(std::uint32_t slot) {
+    seen_[slot] = kFree;
+    freeSeen_.push_back(slot);
 }
 
 void PhysicsWorld::unlink(Collider& a, Collider& b, bool solid) {
@@ -183,7 +190,7 @@ void PhysicsWorld::step() {
         const Event e = enters_[k];
         if (!e.a || !e.b || e.a->epoch_ != e.epochA || e.b->epoch_ != e.epochB) continue; // hidden since
         if (e.a->findContact(e.b, e.solid)) continue;
-        const std::uint32_t seen = takeSeen();
+        const std::uint32_t seen = takeSeen(*e.a, *e.b, e.solid);
         e.a->contacts_.push_back({e.b, seen, e.solid});
         e.b->contacts_.push_back({e.a, seen, e.solid});
         const EventKind kind = e.solid ? EventKind::collisionEnter : EventKind::triggerEnter;
@@ -355,11 +362,23 @@ void PhysicsWorld::detect() {
             enters_.push_back({a, b, a->epoch_, b->epoch_, c.solid});
         }
     }
-    // Each ended contact once, from the side in the lower slot.
-    for (Collider* c : active_)
-        for (const Collider::Contact& contact : c->contacts_)
-            if (seen_[contact.seen] != stepId_ && c->slot_ < contact.other->slot_)
-                exits_.push_back({c, contact.other, 0, 0, contact.solid});
+    // The contacts held but not seen this step ended: the table tells which, and they leave in
+    // the order of their side in the lower slot, then of their place in its list.
+    ended_.clear();
+    for (std::uint32_t slot = 0; slot < seen_.size(); ++slot) {
+        if (seen_[slot] == stepId_ || seen_[slot] == kFree) continue;
+        const Held& h = held_[slot];
+        Collider* lower = h.a->slot_ < h.b->slot_ ? h.a : h.b;
+        Collider* other = lower == h.a ? h.b : h.a;
+        const auto place =
+            static_cast<std::size_t>(lower->findContact(other, h.solid) - lower->contacts_.data());
+        ended_.push_back({lower->slot_, place, lower, other, h.solid});
+    }
+    std::sort(ended_.begin(), ended_.end(), [](const Ended& x, const Ended& y) {
+        return x.lowerSlot != y.lowerSlot ? x.lowerSlot < y.lowerSlot : x.place < y.place;
+    });
+    for (const Ended& e : ended_)
+        exits_.push_back({e.lower, e.other, 0, 0, e.solid});
 }
 
 // ---- Delivery -----------------------------------------------------------------------------

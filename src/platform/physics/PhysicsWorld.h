@@ -103,9 +103,9 @@ private:
     void deliverPending();
     void deliver(Collider& self, Collider& other, EventKind kind);
     void unlink(Collider& a, Collider& b, bool solid);
-    // A slot in seen_ for a new contact, stamped with this step; and its return.
-    std::uint32_t takeSeen();
-    void releaseSeen(std::uint32_t slot) { freeSeen_.push_back(slot); }
+    // A slot in seen_ for a new contact of `a` and `b`, stamped with this step; and its return.
+    std::uint32_t takeSeen(Collider& a, Collider& b, bool solid);
+    void releaseSeen(std::uint32_t slot);
     // Deepest overlap (world units) below which the separation stops early.
     static constexpr float kSettled = 1e-3f;
 
@@ -142,9 +142,25 @@ private:
     float pushAll(const std::vector<Push>& pushes);
     float pushShapes(const Push& push); // a pair with a box
     std::vector<Event> enters_, exits_;
-    std::vector<Event> pending_;          // exits of hidden colliders, awaiting delivery
-    std::vector<std::uint32_t> seen_;     // per contact: the last step that found its overlap
-    std::vector<std::uint32_t> freeSeen_; // slots of seen_ of ended contacts, for the next ones
+    std::vector<Event> pending_; // exits of hidden colliders, awaiting delivery
+    // Per contact: the last step that found its overlap (kFree for a slot no contact holds), and
+    // its two sides; the slots of ended contacts wait in freeSeen_ for the next ones.
+    static constexpr std::uint32_t kFree = ~0u;
+    struct Held {
+        Collider* a;
+        Collider* b;
+        bool solid;
+    };
+    std::vector<std::uint32_t> seen_;
+    std::vector<Held> held_;
+    std::vector<std::uint32_t> freeSeen_;
+    struct Ended {
+        std::size_t lowerSlot, place; // the side in the lower slot, the contact's place in its list
+        Collider* lower;
+        Collider* other;
+        bool solid;
+    };
+    std::vector<Ended> ended_;
     std::vector<Behaviour*> receivers_;
     std::vector<const Transform*> subtree_; // refreshBodies' walk
 };
