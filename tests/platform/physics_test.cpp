@@ -411,16 +411,20 @@ TEST(BroadPhase, FindsExactlyTheOverlappingPairsOfABruteForce) {
         EXPECT_EQ(found, expected) << "cell " << cell;
 
         // Filtered: owners of three boxes each, four groups where group g meets groups g and
-        // g + 1 only (mod 4), and a box of every group that meets everything (a layer outside the
-        // matrix). The kept pairs are the brute force's that pass the filter, in unfiltered order.
+        // g + 1 only (mod 4), a fifth group of effects that meets the four but never its own (so
+        // cells holding effects only have no pair at all), and a box of every group that meets
+        // everything (a layer outside the matrix). The kept pairs are the brute force's that pass
+        // the filter, in unfiltered order.
         std::vector<BroadPhase::Filter> filters;
         std::vector<int> owners(boxes.size());
+        const auto wild = [](std::uint32_t i) { return i % 37 == 0; };
+        const auto effect = [&](std::uint32_t i) { return !wild(i) && i % 3 == 1; };
         for (std::uint32_t i = 0; i < boxes.size(); ++i) {
             owners[i] = static_cast<int>(i / 3);
             const std::uint32_t g = i % 4;
-            const std::uint32_t group = i % 37 == 0 ? ~0u : 1u << g;
-            const std::uint32_t mask =
-                i % 37 == 0 ? ~0u : (1u << g) | (1u << ((g + 1) % 4)) | (1u << ((g + 3) % 4));
+            std::uint32_t group = 1u << g, mask = (1u << g) | (1u << ((g + 1) % 4)) | (1u << ((g + 3) % 4));
+            if (effect(i)) group = 1u << 4, mask = 0xfu;
+            if (wild(i)) group = mask = ~0u;
             filters.push_back({&owners[i], group, mask});
         }
         for (std::uint32_t i = 0; i < boxes.size(); ++i)
@@ -429,9 +433,11 @@ TEST(BroadPhase, FindsExactlyTheOverlappingPairsOfABruteForce) {
         for (const BroadPhase::Pair& p : pairs) {
             const bool sameOwner = owners[p.first] == owners[p.second];
             const std::uint32_t ga = p.first % 4, gb = p.second % 4;
-            const bool wild = p.first % 37 == 0 || p.second % 37 == 0;
-            const bool neighbours = ga == gb || (ga + 1) % 4 == gb || (gb + 1) % 4 == ga;
-            if (!sameOwner && (wild || neighbours)) kept.push_back(p);
+            const bool eitherWild = wild(p.first) || wild(p.second);
+            const bool anyEffect = effect(p.first) || effect(p.second);
+            const bool meet = anyEffect ? !(effect(p.first) && effect(p.second))
+                                        : ga == gb || (ga + 1) % 4 == gb || (gb + 1) % 4 == ga;
+            if (!sameOwner && (eitherWild || meet)) kept.push_back(p);
         }
         std::vector<BroadPhase::Pair> filtered;
         grid.findPairs(boxes, filters, filtered);

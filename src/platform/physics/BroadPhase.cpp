@@ -83,6 +83,8 @@ void BroadPhase::findPairs(const std::vector<Aabb>& boxes, const std::vector<Fil
     for (auto* column : {&minX_, &minY_, &maxX_, &maxY_})
         column->resize(padded);
     sortedBox_.resize(entries_.size());
+    groups_.resize(entries_.size());
+    masks_.resize(entries_.size());
     {
         // bucketStart_[b] is advanced while scattering, then restored from its neighbour.
         for (const Entry& e : entries_) {
@@ -98,6 +100,8 @@ void BroadPhase::findPairs(const std::vector<Aabb>& boxes, const std::vector<Fil
             maxX_[k] = b.max.x;
             maxY_[k] = b.max.y;
             sortedBox_[k] = e.box;
+            groups_[k] = filters[e.box].group;
+            masks_[k] = filters[e.box].mask;
         }
         for (std::size_t b = bucketCount; b > 0; --b)
             bucketStart_[b] = bucketStart_[b - 1];
@@ -106,6 +110,15 @@ void BroadPhase::findPairs(const std::vector<Aabb>& boxes, const std::vector<Fil
 
     for (std::size_t b = 0; b < bucketCount; ++b) {
         const std::uint32_t begin = bucketStart_[b], end = bucketStart_[b + 1];
+        if (end - begin < 2) continue;
+        // A bucket where no group is in any mask holds no pair that can meet (a cell of shots
+        // and areas, none of which meets its own kind): none of its pairs is tested.
+        std::uint32_t groups = 0, masks = 0;
+        for (std::uint32_t k = begin; k < end; ++k) {
+            groups |= groups_[k];
+            masks |= masks_[k];
+        }
+        if ((groups & masks) == 0) continue;
         for (std::uint32_t p = begin; p + 1 < end; ++p) {
             const std::int32_t cx = cellX_[p], cy = cellY_[p], x0 = firstX_[p], y0 = firstY_[p];
             const float x1 = minX_[p], y1 = minY_[p], x2 = maxX_[p], y2 = maxY_[p];

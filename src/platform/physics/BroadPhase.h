@@ -66,6 +66,7 @@ private:
     std::vector<std::int32_t> cellX_, cellY_, firstX_, firstY_; // the entry's cell, its box's first
     std::vector<float> minX_, minY_, maxX_, maxY_;              // the entry's box
     std::vector<std::uint32_t> sortedBox_;
+    std::vector<std::uint32_t> groups_, masks_; // the entry's box's filter
     std::vector<Filter> unfiltered_;
     std::vector<std::uint32_t> bucketStart_;
     std::vector<std::uint32_t> large_;
