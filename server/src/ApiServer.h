@@ -23,6 +23,7 @@
 #include "HttpServer.h"
 #include "ListCache.h"
 #include "RateLimiter.h"
+#include "ReplayCheckers.h"
 #include "ReplayVerifier.h"
 #include "RequestStats.h"
 #include "Settings.h"
@@ -124,10 +125,12 @@ private:
     std::shared_ptr<spdlog::logger> accessLog_;
     HttpServer http_;
     RequestStats stats_{systemMicros() / 1'000'000};
+    // The checker processes the replay lane's jobs borrow (stopped after the lane is joined).
+    std::unique_ptr<ReplayCheckers> replayCheckers_;
     // Declared last so they are joined first: their jobs reply through http_.
     std::unique_ptr<WorkerPool> workers_;
     std::unique_ptr<WorkerPool> signinWorkers_;
-    // Replays run the game's run code, which is one per process: one thread checks them in turn.
+    // One thread per checker process: each check holds one while the replay plays in the checker.
     std::unique_ptr<WorkerPool> replayWorkers_;
     // Each account may use 30 CPU seconds of replay checks at once, refilled at 30 s an hour.
     ReplayBudget replayBudget_{30.0, 30.0 / 3600};

@@ -13,7 +13,9 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <pthread.h>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <thread>
 
@@ -55,7 +57,14 @@ int serve(const Settings& settings) {
         spdlog::critical("cannot open the database: {}", e.what());
         return 1;
     }
-    ApiServer server(*store, settings);
+    std::unique_ptr<ApiServer> api;
+    try {
+        api = std::make_unique<ApiServer>(*store, settings);
+    } catch (const std::runtime_error& e) {
+        spdlog::critical("{}", e.what());
+        return 1;
+    }
+    ApiServer& server = *api;
     int port = server.bind(settings.host, settings.port);
     if (port < 0) {
         spdlog::critical("cannot listen on {}:{}", settings.host, settings.port);
