@@ -11,6 +11,7 @@
 #include "ReplayVerifier.h"
 #include "assembly/RunReplay.h"
 #include "assembly/runSimulator.h"
+#include "platform/Log.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -77,6 +78,35 @@ pid_t startServer(const std::string& bin, const std::string& dir, int& port) {
     return pid;
 }
 
+// The processes `parent` started (its checkers: none for a server that checks in-process) and the
+// largest peak resident memory (VmHWM, KiB) among them.
+struct Children {
+    int count = 0;
+    long peakKib = 0;
+};
+
+Children childrenOf(pid_t parent) {
+    Children out;
+    std::error_code ec;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(parent) + "/task", ec)) {
+        std::ifstream children(task.path() / "children");
+        pid_t child = 0;
+        while (children >> child) {
+            ++out.count;
+            std::ifstream status("/proc/" + std::to_string(child) + "/status");
+            std::string key;
+            while (status >> key)
+                if (key == "VmHWM:") {
+                    long kib = 0;
+                    status >> kib;
+                    out.peakKib = std::max(out.peakKib, kib);
+                }
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +121,8 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--replays") == 0) replays = std::atoi(argv[i + 1]);
     }
     if (checkers < 1 || replays < 1) return 2;
+    // The bot's runs are recorded here with the game's run code, which logs as it plays.
+    pellora::Log::setConsoleLevel(pellora::LogLevel::warn);
 
     struct Run {
         std::string body;
@@ -163,6 +195,7 @@ int main(int argc, char** argv) {
     for (auto& t : threads)
         t.join();
 
+    const Children checkerProcesses = childrenOf(server);
     ::kill(server, SIGTERM);
     ::waitpid(server, nullptr, 0);
     std::filesystem::remove_all(dir);
@@ -177,10 +210,11 @@ int main(int argc, char** argv) {
         late += r.answeredSec > kGameDeadlineSec;
     }
     std::sort(times.begin(), times.end());
-    std::printf("{\"checkers\":%d,\"replays\":%d,\"play_seconds\":%.1f,\"accepted\":%d,"
+    std::printf("{\"checkers_asked\":%d,\"checker_processes\":%d,\"replays\":%d,\"play_seconds\":%.1f,"
+                "\"accepted\":%d,"
                 "\"first_answer_s\":%.3f,\"median_answer_s\":%.3f,\"last_answer_s\":%.3f,"
-                "\"after_game_deadline\":%d}\n",
-                checkers, replays, play, accepted, times.front(), times[times.size() / 2], times.back(),
-                late);
+                "\"after_game_deadline\":%d,\"checker_peak_rss_kib\":%ld}\n",
+                checkers, checkerProcesses.count, replays, play, accepted, times.front(),
+                times[times.size() / 2], times.back(), late, checkerProcesses.peakKib);
     return accepted == replays ? 0 : 1;
 }

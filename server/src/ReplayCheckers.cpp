@@ -13,9 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 extern char** environ;
@@ -160,6 +162,7 @@ ReplayVerdict ReplayCheckers::check(std::string_view bytes, std::int64_t claimed
     const auto started = std::chrono::steady_clock::now();
     std::string why;
     std::optional<ReplayVerdict> verdict;
+    ReplayVerdict failed;
     if (alive(*c) || start(*c, why)) {
         const auto deadline = started + limit_;
         frames::IoResult r;
@@ -172,10 +175,12 @@ ReplayVerdict ReplayCheckers::check(std::string_view bytes, std::int64_t claimed
             r = frames::readFrame(c->output, answer, frames::kVerdictBytesMax, deadline);
         if (r == frames::IoResult::ok) verdict = frames::decodeVerdict(answer);
         if (!verdict) {
+            failed = failedCheck(started); // the time the check held the checker, not its replacement's
             stop(*c, std::string(describeFailure(r)) + "; a new one takes its place");
             if (!start(*c, why)) spdlog::error("cannot start a replay checker again: {}", why);
         }
     } else {
+        failed = failedCheck(started);
         spdlog::error("no replay checker to check a replay: {}", why);
     }
     {
@@ -183,7 +188,7 @@ ReplayVerdict ReplayCheckers::check(std::string_view bytes, std::int64_t claimed
         c->busy = false;
     }
     freed_.notify_one();
-    return verdict ? *verdict : failedCheck(started);
+    return verdict ? *verdict : failed;
 }
 
 // ---- The processes ------------------------------------------------------------------------------

@@ -24,8 +24,9 @@
 // none behind: each checker asks to be killed with the thread that started it
 // (PR_SET_PDEATHSIG), ends when its input closes, and has a timer of its own on every check.
 //
-// Cost: a process per checker (the run code and its tables, a few tens of MB each), started once;
-// a check pays two pipe copies of a replay (at most 160 KiB) and two context switches.
+// Cost: a process per checker (about 10 MiB resident when idle, 17 MiB at its peak over a bot
+// run), started once; a check pays two pipe copies of a replay (at most 160 KiB) and two context
+// switches.
 #pragma once
 
 #include "ReplayVerifier.h"

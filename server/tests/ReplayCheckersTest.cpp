@@ -2,13 +2,14 @@
 // checks as checkers are in flight at once and a burst of that many finished runs is accepted
 // within the game's deadline; a checker that hangs is killed at the time limit, one killed in the
 // middle of a check fails that check with the server's error and is replaced for the next; a
-// checker that is missing or of another build stops the server at start; and a server that is
-// stopped, even with SIGKILL, leaves no checker behind.
+// checker that is missing or of another build stops the server at start; their number is a
+// setting; and a server that is stopped, even with SIGKILL, leaves no checker behind.
 #include "ReplayCheckers.h"
 #include "RecordedRun.h"
 #include "ServerProcess.h"
 #include "TestServer.h"
 
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -206,6 +207,42 @@ TEST_P(CheckerPoolTest, ACheckerKilledInTheMiddleOfACheckFailsItAndTheNextCheckS
 
 INSTANTIATE_TEST_SUITE_P(Storage, CheckerPoolTest, ::testing::Values(std::string("sqlite")), storageName);
 
+// ---- The setting --------------------------------------------------------------------------------
+
+TEST(ReplayCheckerSettings, TheNumberOfCheckersIsFromOneToSixtyFourAndDefaultsToTheCoresUpToFour) {
+    struct Case {
+        std::string file;
+        bool ok;
+        int checkers;
+    };
+    cpu_set_t mine; // the cores this test may run on (a run under taskset counts only those)
+    CPU_ZERO(&mine);
+    ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+    const int cores = std::clamp(CPU_COUNT(&mine), 1, 4);
+    const Case cases[] = {
+        {"{}", true, cores},
+        {R"({"replay_checkers": 2})", true, 2},
+        {R"({"replay_checkers": 64})", true, 64},
+        {R"({"replay_checkers": 0})", false, 0},
+        {R"({"replay_checkers": 65})", false, 0},
+        {R"({"replay_checkers": "2"})", false, 0},
+    };
+    char pattern[] = "/tmp/pellora-checker-settings-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string path = std::string(pattern) + "/settings.json";
+    for (const Case& c : cases) {
+        std::ofstream(path) << c.file;
+        Settings s;
+        std::vector<std::string> rest;
+        const auto error = loadSettings({"--settings", path}, s, rest);
+        EXPECT_EQ(!error.has_value(), c.ok) << c.file;
+        if (c.ok) {
+            EXPECT_EQ(s.replayCheckers, c.checkers) << c.file;
+        }
+    }
+    std::filesystem::remove_all(pattern);
+}
+
 // ---- The server process -------------------------------------------------------------------------
 
 TEST(ReplayCheckerProcesses, AServerStoppedOrKilledLeavesNoCheckerBehind) {
@@ -217,7 +254,9 @@ TEST(ReplayCheckerProcesses, AServerStoppedOrKilledLeavesNoCheckerBehind) {
         ServerProcess server(dir + "/server.db", {"--settings", dir + "/settings.json"});
         ASSERT_GT(server.port(), 0);
         const std::vector<pid_t> pids = childrenRunning(server.pid(), kChecker);
-        EXPECT_EQ(pids.size(), 3u) << strsignal(sig);
+        ASSERT_EQ(pids.size(), 3u) << strsignal(sig);
+        // One held still, as a hung check holds it: it never reads that its input closed.
+        ::kill(pids[0], SIGSTOP);
         server.kill(sig);
         for (pid_t pid : pids)
             EXPECT_TRUE(eventually([&] { return processEnded(pid); }))
