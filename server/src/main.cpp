@@ -6,7 +6,6 @@
 #include "Settings.h"
 #include "SqlConnection.h"
 #include "StoreFactory.h"
-#include "platform/Log.h"
 
 #include <spdlog/spdlog.h>
 
@@ -93,10 +92,6 @@ int serve(const Settings& settings) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // A replay's check plays the run with the game's own code, which logs as it plays (scenes
-    // loaded, coins, each swamp left): those lines are the game's, not the server's, and only the
-    // game's warnings and errors reach the server's output.
-    pellora::Log::setConsoleLevel(pellora::LogLevel::warn);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string command = "serve";
     if (!args.empty() && (args[0] == "serve" || args[0] == "admin")) {

@@ -265,5 +265,17 @@ TEST(ReplayCheckerProcesses, AServerStoppedOrKilledLeavesNoCheckerBehind) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(ReplayCheckerProcesses, AServerWhoseCheckersCannotStartDoesNotServe) {
+    char pattern[] = "/tmp/pellora-checkers-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    std::ofstream(dir + "/settings.json")
+        << R"({"replay_checker_path": "/nonexistent/pellora-replay-checker"})";
+    ServerProcess server(dir + "/server.db", {"--settings", dir + "/settings.json"});
+    EXPECT_EQ(server.port(), 0); // it never said it was listening
+    EXPECT_TRUE(eventually([&] { return !server.running(); }));
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace
 } // namespace pellora::server::test
