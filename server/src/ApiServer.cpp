@@ -89,9 +89,11 @@ ApiServer::ApiServer(Store& store, Settings settings, MicrosClock clock)
       http_(
           httpLimits(settings_),
           [this](HttpRequest&& req, ReplySender send) { dispatch(std::move(req), send); }, errorReply),
+      replayCheckers_(std::make_unique<ReplayCheckers>(replayCheckerProgram(settings_.replayCheckerPath),
+                                                       settings_.replayCheckers, kReplayCheckLimit)),
       workers_(std::make_unique<WorkerPool>(settings_.threads)),
       signinWorkers_(std::make_unique<WorkerPool>(settings_.kdfThreads)),
-      replayWorkers_(std::make_unique<WorkerPool>(1)) {
+      replayWorkers_(std::make_unique<WorkerPool>(settings_.replayCheckers)) {
     if (!settings_.adminKey.empty()) adminKeyDigest_ = sha256Hex(settings_.adminKey);
     addAuthRoutes();
     addGameRoutes();
@@ -109,6 +111,7 @@ ApiServer::~ApiServer() {
     replayWorkers_.reset();
     signinWorkers_.reset();
     workers_.reset();
+    replayCheckers_.reset();
 }
 
 int ApiServer::bind(const std::string& host, int port) {

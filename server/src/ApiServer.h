@@ -10,19 +10,22 @@
 // fast whatever the workers are doing) and refuse a sign-in over its address's rate; everything
 // else runs on the request workers (Settings::threads), and sign-in on workers of its own
 // (Settings::kdfThreads), since its key derivation is CPU work that must not delay signed-in
-// players. Routes answered from memory (the leaderboard reads) run on the I/O threads too, as long
-// as their token is in the token cache; one that is not goes to the workers, so an I/O thread
-// never waits on the database. So do the frequent routes that mostly read (the access event), on
-// a store whose reads never wait (SQLite); when such a request finds it must write after all, it
-// is run again on the workers (Store.h, NoWaitScope). Handing a request to a worker and its reply
-// back cost two thread wake-ups, more than the point reads themselves. Idle connections hold no
-// thread at all. One access-log line is written per request.
+// players. A replay's check runs on a lane of its own, one thread per checker process
+// (ReplayCheckers.h), so a burst of finished runs never holds the request workers. Routes answered
+// from memory (the leaderboard reads) run on the I/O threads too, as long as their token is in the
+// token cache; one that is not goes to the workers, so an I/O thread never waits on the database.
+// So do the frequent routes that mostly read (the access event), on a store whose reads never wait
+// (SQLite); when such a request finds it must write after all, it is run again on the workers
+// (Store.h, NoWaitScope). Handing a request to a worker and its reply back cost two thread
+// wake-ups, more than the point reads themselves. Idle connections hold no thread at all. One
+// access-log line is written per request.
 #pragma once
 
 #include "ApiCall.h"
 #include "HttpServer.h"
 #include "ListCache.h"
 #include "RateLimiter.h"
+#include "ReplayCheckers.h"
 #include "ReplayVerifier.h"
 #include "RequestStats.h"
 #include "Settings.h"
@@ -124,10 +127,12 @@ private:
     std::shared_ptr<spdlog::logger> accessLog_;
     HttpServer http_;
     RequestStats stats_{systemMicros() / 1'000'000};
+    // The checker processes the replay lane's jobs borrow (stopped after the lane is joined).
+    std::unique_ptr<ReplayCheckers> replayCheckers_;
     // Declared last so they are joined first: their jobs reply through http_.
     std::unique_ptr<WorkerPool> workers_;
     std::unique_ptr<WorkerPool> signinWorkers_;
-    // Replays run the game's run code, which is one per process: one thread checks them in turn.
+    // One thread per checker process: each check holds one while the replay plays in the checker.
     std::unique_ptr<WorkerPool> replayWorkers_;
     // Each account may use 30 CPU seconds of replay checks at once, refilled at 30 s an hour.
     ReplayBudget replayBudget_{30.0, 30.0 / 3600};

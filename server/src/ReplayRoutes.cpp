@@ -1,6 +1,6 @@
 // ReplayRoutes: a leaderboard score sent with the replay of its run, recorded once the replay checks
-// out (ReplayVerifier). The route runs on the replay lane, one thread of its own, so a check never
-// holds a request worker and two checks never share the run code's process-wide state.
+// out (ReplayVerifier). The route runs on the replay lane, a thread per checker process, so a check
+// never holds a request worker, and each check plays in a checker of its own (ReplayCheckers).
 #include "ApiServer.h"
 #include "Limits.h"
 #include "ReplayVerifier.h"
@@ -56,8 +56,11 @@ void ApiServer::addReplayRoutes() {
                                    "this account's replays took their share of the server; retry after " +
                                        std::to_string(wait) + " s");
 
-                const ReplayVerdict verdict = verifyReplay(bytes, score);
+                const ReplayVerdict verdict = replayCheckers_->check(bytes, score);
                 replayBudget_.charge(call.uid, verdict.cpuSeconds, call.nowMicros);
+                if (verdict.status == 500)
+                    throw ApiError(500, "internal",
+                                   "the server failed to check the replay; nothing was recorded");
                 if (verdict.code != "ok")
                     throw ApiError(verdict.status, verdict.code, "the replay does not verify this score");
                 auto out = store_.submitScore(board, call.uid, score, data, call.nowMicros);

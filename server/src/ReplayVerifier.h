@@ -3,12 +3,13 @@
 // The server links the game's run code and plays a submitted replay headless (no window, no sound)
 // from its seed, profile and per-step input, with the tables the server was built with; the score
 // is recorded only when the replay ends where it claims and its result is the score (1000 per
-// second survived, rounded as the game keeps its records, plus the bosses slain). The
-// run code keeps process-wide state (the engine, its clock and random generator, the tables), so
-// replays run one at a time: the routes put them on a lane of one thread of their own, never on
-// the request workers. A bot run replays at well over a thousand times real time, so a 20-minute
-// run costs about a second of CPU; each account may spend `capacity` CPU seconds at once,
-// refilled at `refillPerSecond`, which bounds what one account can make the server compute.
+// second survived, rounded as the game keeps its records, plus the bosses slain). The run code
+// keeps process-wide state (the engine, its clock and random generator, the tables), so a process
+// plays one replay at a time: the server runs the checks in checker processes of their own
+// (ReplayCheckers.h), several at once, never on the request workers. A bot run replays at well
+// over a thousand times real time, so a 20-minute run costs about a second of CPU; each account
+// may spend `capacity` CPU seconds at once, refilled at `refillPerSecond`, which bounds what one
+// account can make the server compute.
 #pragma once
 
 #include <cstdint>
@@ -57,7 +58,7 @@ inline constexpr std::size_t kReplayBytesMax = 160 * 1024;
 // The build id a replay must carry (the game's version it was built with).
 std::string replayBuild();
 // Replays `bytes` and compares the run with its claim and with `claimedScore`. Call from one thread
-// at a time.
+// of a process at a time (the server's checker processes do).
 ReplayVerdict verifyReplay(std::string_view bytes, std::int64_t claimedScore);
 
 } // namespace pellora::server

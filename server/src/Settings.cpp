@@ -3,8 +3,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 namespace pellora::server {
 
@@ -49,6 +53,9 @@ std::optional<std::string> readFile(const std::string& path, Settings& out) {
             out.adGemCooldownSec = j["ad_gem_cooldown_sec"].get<std::int64_t>();
         if (j.contains("ad_reward_ttl_sec")) out.adRewardTtlSec = j["ad_reward_ttl_sec"].get<std::int64_t>();
         if (j.contains("access_log")) out.accessLog = j["access_log"].get<std::string>();
+        if (j.contains("replay_checkers")) out.replayCheckers = j["replay_checkers"].get<int>();
+        if (j.contains("replay_checker_path"))
+            out.replayCheckerPath = j["replay_checker_path"].get<std::string>();
     } catch (const nlohmann::json::exception& e) {
         return "settings file " + path + ": " + e.what();
     }
@@ -66,6 +73,16 @@ bool toInt(const std::string& s, long long lo, long long hi, long long& out) {
 }
 
 } // namespace
+
+int defaultReplayCheckers() {
+    // The cores this process may run on (a server pinned with taskset counts only those).
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int count = sched_getaffinity(0, sizeof cores, &cores) == 0
+                          ? CPU_COUNT(&cores)
+                          : static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(count, 1, 4);
+}
 
 std::optional<std::string> loadSettings(const std::vector<std::string>& args, Settings& out,
                                         std::vector<std::string>& rest) {
@@ -140,6 +157,8 @@ std::optional<std::string> loadSettings(const std::vector<std::string>& args, Se
         return "the timeouts must be at least 1 second";
     if (out.maxConnections < 1 || out.maxQueued < 1)
         return "max_connections and max_queued must be at least 1";
+    if (out.replayCheckers < 1 || out.replayCheckers > kReplayCheckersMax)
+        return "replay_checkers must be from 1 to " + std::to_string(kReplayCheckersMax);
     if (out.signinPerSec < 0 || out.writesPerSec < 0 || out.signinBurst < 1 || out.writesBurst < 1)
         return "rates must not be negative and bursts must be at least 1";
     return std::nullopt;

@@ -14,6 +14,10 @@
 
 namespace pellora::server {
 
+// The replay checkers a server starts unless told otherwise: one per core it may run on, at most four (a
+// burst of finished runs is checked four at a time; more would take cores from the request workers).
+int defaultReplayCheckers();
+
 struct Settings {
     std::string host = "127.0.0.1";
     int port = 8080;
@@ -58,6 +62,12 @@ struct Settings {
     std::int64_t adRewardTtlSec = 10 * 60;   // an issued ad reward must be claimed within this
 
     std::string accessLog; // file to append one line per request to; "-" is standard output
+
+    // Replay checks: processes checking one replay each at a time, so this many run at once
+    // (ReplayCheckers.h). The program is pellora-replay-checker beside the server's executable
+    // unless a path is set.
+    int replayCheckers = defaultReplayCheckers();
+    std::string replayCheckerPath;
 };
 
 // Fills `out` from the sources above. `args` are the flags after the command word; the ones
@@ -68,5 +78,6 @@ std::optional<std::string> loadSettings(const std::vector<std::string>& args, Se
 
 inline constexpr std::size_t kAdminKeyMinBytes = 16;
 inline constexpr std::size_t kStoreKeyMinBytes = 32;
+inline constexpr int kReplayCheckersMax = 64;
 
 } // namespace pellora::server

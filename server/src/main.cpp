@@ -6,14 +6,15 @@
 #include "Settings.h"
 #include "SqlConnection.h"
 #include "StoreFactory.h"
-#include "platform/Log.h"
 
 #include <spdlog/spdlog.h>
 
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <pthread.h>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <thread>
 
@@ -55,7 +56,14 @@ int serve(const Settings& settings) {
         spdlog::critical("cannot open the database: {}", e.what());
         return 1;
     }
-    ApiServer server(*store, settings);
+    std::unique_ptr<ApiServer> api;
+    try {
+        api = std::make_unique<ApiServer>(*store, settings);
+    } catch (const std::runtime_error& e) {
+        spdlog::critical("{}", e.what());
+        return 1;
+    }
+    ApiServer& server = *api;
     int port = server.bind(settings.host, settings.port);
     if (port < 0) {
         spdlog::critical("cannot listen on {}:{}", settings.host, settings.port);
@@ -84,10 +92,6 @@ int serve(const Settings& settings) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // A replay's check plays the run with the game's own code, which logs as it plays (scenes
-    // loaded, coins, each swamp left): those lines are the game's, not the server's, and only the
-    // game's warnings and errors reach the server's output.
-    pellora::Log::setConsoleLevel(pellora::LogLevel::warn);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string command = "serve";
     if (!args.empty() && (args[0] == "serve" || args[0] == "admin")) {

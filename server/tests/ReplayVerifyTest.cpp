@@ -2,44 +2,16 @@
 // a changed input step, seed, profile or score, another build or tables, a damaged or oversized
 // file are each refused with their code and record nothing; a client of another build is told to
 // update; an account's checks are bounded in CPU time.
+#include "RecordedRun.h"
 #include "ReplayVerifier.h"
 #include "TestServer.h"
 
-#include "assembly/RunReplay.h"
-#include "assembly/runSimulator.h"
-
-#include <openssl/evp.h>
-
-#include <cmath>
 #include <functional>
 
 namespace pellora::server::test {
 namespace {
 
 const std::string kBoard = "/v1/leaderboards/Pellora-RANK-A01270B3-7AFED569";
-
-std::string base64(const std::string& bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int n =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    out.resize(static_cast<std::size_t>(n));
-    return out;
-}
-
-// Seed 1's bot run, recorded once for the file.
-const pellora::RunReplay& recorded() {
-    static const pellora::RunReplay replay = [] {
-        pellora::RunReplay r;
-        pellora::runSimulator{}.record(1, r);
-        return r;
-    }();
-    return replay;
-}
-
-std::int64_t scoreOf(const pellora::RunReplay& r) {
-    return 1000 * static_cast<std::int64_t>(std::nearbyint(r.outcome.survivalSeconds)) + r.outcome.bossKills;
-}
 
 class ReplayVerifyTest : public ServerTest {
 protected:

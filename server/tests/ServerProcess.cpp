@@ -2,11 +2,13 @@
 #include "ServerProcess.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 extern char** environ;
@@ -73,6 +76,61 @@ long ServerProcess::peakRssKib() const {
         in.ignore(1 << 16, '\n');
     }
     return -1;
+}
+
+namespace {
+
+// The state letter and parent of a process from /proc/PID/stat; state 0 when there is none.
+struct ProcStat {
+    char state = 0;
+    pid_t parent = -1;
+};
+
+ProcStat procStat(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) return {};
+    // The command name is in parentheses and may hold spaces: the fields follow its last ")".
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos || close + 4 > line.size()) return {};
+    ProcStat st;
+    st.state = line[close + 2];
+    st.parent = static_cast<pid_t>(std::atol(line.c_str() + close + 4));
+    return st;
+}
+
+} // namespace
+
+std::vector<pid_t> childrenRunning(pid_t parent, const std::string& programName) {
+    std::vector<pid_t> out;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = static_cast<pid_t>(std::atol(name.c_str()));
+        const ProcStat st = procStat(pid);
+        if (st.parent != parent || st.state == 0 || st.state == 'Z' || st.state == 'X') continue;
+        std::error_code linkEc;
+        const auto exe = std::filesystem::read_symlink(entry.path() / "exe", linkEc);
+        if (!linkEc && exe.filename() == programName) out.push_back(pid);
+    }
+    return out;
+}
+
+bool processEnded(pid_t pid) {
+    const char state = procStat(pid).state;
+    return state == 0 || state == 'Z' || state == 'X';
+}
+
+long pendingInput(pid_t pid) {
+    // Opening /proc/PID/fd/0 of a pipe opens that same pipe; FIONREAD counts its unread bytes.
+    const int fd =
+        ::open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int bytes = -1;
+    if (::ioctl(fd, FIONREAD, &bytes) != 0) bytes = -1;
+    ::close(fd);
+    return bytes;
 }
 
 long raiseFileLimit(long files) {

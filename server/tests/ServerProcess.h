@@ -1,6 +1,7 @@
 // ServerProcess: the pellora-server binary run as a child process on a free loopback port, for
 // the tests that must see the real process: killed and restarted, measured for memory, or run
-// twice against one database. Also raw-socket helpers for requests no HTTP client would send.
+// twice against one database. Also raw-socket helpers for requests no HTTP client would send, and
+// what /proc tells of other processes (the server's replay checkers).
 #pragma once
 
 #include <sys/types.h>
@@ -31,6 +32,14 @@ private:
     pid_t pid_ = -1;
     int port_ = 0;
 };
+
+// The running processes that `parent` started from the program named `programName` (the file name
+// of their executable).
+std::vector<pid_t> childrenRunning(pid_t parent, const std::string& programName);
+// True once `pid` has ended: there is no such process, or only its exit status is left.
+bool processEnded(pid_t pid);
+// Bytes written to `pid`'s standard input pipe and not yet read by it; -1 when that is not a pipe.
+long pendingInput(pid_t pid);
 
 // Raises this process's open-file limit to at least `files` (up to the hard limit); returns the
 // limit in force afterwards.

@@ -86,6 +86,7 @@ void ServerTest::SetUp() {
     settings_.poolSize = 8;
     settings_.signinPerSec = 0;
     settings_.writesPerSec = 0;
+    settings_.replayCheckerPath = PELLORA_REPLAY_CHECKER_BIN;
     configure(settings_);
     startServer();
 }
