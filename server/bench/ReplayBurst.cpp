@@ -11,11 +11,11 @@
 #include "ReplayVerifier.h"
 #include "assembly/RunReplay.h"
 #include "assembly/runSimulator.h"
+#include "online/BackendManager.h"
 #include "platform/Log.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
 
 #include <signal.h>
 #include <spawn.h>
@@ -41,15 +41,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 const std::string kBoard = "/v1/leaderboards/Pellora-RANK-A01270B3-7AFED569";
 constexpr double kGameDeadlineSec = 10;
-
-std::string base64(const std::string& bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int n =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    out.resize(static_cast<std::size_t>(n));
-    return out;
-}
 
 // The server on a free port; its pid, and the port from its first line of output (0 on failure).
 pid_t startServer(const std::string& bin, const std::string& dir, int& port) {
@@ -140,7 +131,7 @@ int main(int argc, char** argv) {
         runs[i].playSeconds = r.outcome.survivalSeconds;
         runs[i].body = nlohmann::json{{"score", score},
                                       {"build", pellora::server::replayBuild()},
-                                      {"replay", base64(r.encode())},
+                                      {"replay", pellora::BackendManager::base64(r.encode())},
                                       {"data", {{"_skin", 0}}}}
                            .dump();
     }

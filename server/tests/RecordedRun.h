@@ -1,11 +1,11 @@
 // RecordedRun: the replay tests' material — seed 1's bot run recorded once per test program, its
-// leaderboard score, and base64 for sending it.
+// leaderboard score, and base64 for sending it (the game's own encoding).
 #pragma once
 
 #include "assembly/RunReplay.h"
 #include "assembly/runSimulator.h"
 
-#include <openssl/evp.h>
+#include "online/BackendManager.h"
 
 #include <cmath>
 #include <cstdint>
@@ -14,12 +14,7 @@
 namespace pellora::server::test {
 
 inline std::string base64(const std::string& bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int n =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    out.resize(static_cast<std::size_t>(n));
-    return out;
+    return pellora::BackendManager::base64(bytes);
 }
 
 // Seed 1's bot run.
