@@ -1,11 +1,11 @@
 // FieldLayers: the physics layers of the run's objects.
 //
 // Every contact handler on the field asks the tag of the other side (Tags.h): the snowman,
-// monsters, bosses, interactive objects, obstacles. An object with one of those tags is an actor;
-// everything else (shots, pick-ups, areas, traps, the land's parts, the snowman's and the
-// monsters' weapons) is an effect, and no handler acts when two effects meet. So two effects
-// never meet: the grid drops their pairs before any contact is made or delivered, and in a busy
-// run that is a fifth of all pairs (hundreds of shots over hundreds of pick-ups and areas).
+// monsters, bosses, interactive objects, obstacles, the finish. An object with one of those tags
+// is an actor; everything else (shots, pick-ups, areas, traps, the land's parts, the snowman's
+// and the monsters' weapons) is an effect, and no handler acts when two effects meet. So two
+// effects never meet: the grid drops their pairs before any contact is made or delivered, and in
+// a busy run that is a fifth of all pairs (hundreds of shots over hundreds of pick-ups and areas).
 // Untagged bodies are all kinematic or static, so no push between two effects is lost either.
 //
 // An object given a tag that handlers ask for goes through tagActor, which puts it on the actor

@@ -20,8 +20,8 @@ namespace pellora {
 namespace {
 
 struct LayerCheck {
-    const std::set<std::string> actorTags{Tags::player, Tags::enemy, Tags::boss, Tags::interOb,
-                                          Tags::obstacle};
+    const std::set<std::string> actorTags{Tags::player,  Tags::enemy,    Tags::boss,
+                                          Tags::interOb, Tags::obstacle, Tags::finish};
     std::map<std::string, int> actorsSeen;
     std::set<std::string> wrong;
 
