@@ -231,20 +231,6 @@ void BackendManager::requestAdReward(std::function<void(std::optional<std::strin
         });
 }
 
-void BackendManager::PostboxItemUse(const std::string& id, Reply cb) {
-    send("POST", "/v1/mailbox/" + ServerLink::segment(id) + "/use", nullptr, "PostboxItemUse : Fail",
-         {"item_code", "item_count"}, [cb = std::move(cb)](const ApiReply& r) {
-             if (cb) cb(r.body);
-         });
-}
-
-void BackendManager::PostboxMultiItemUse(const std::vector<std::string>& ids, Reply cb) {
-    send("POST", "/v1/mailbox/use", {{"ids", ids}}, "Fail", {"item"},
-         [cb = std::move(cb)](const ApiReply& r) {
-             if (cb) cb(r.body);
-         });
-}
-
 void BackendManager::Coupon(const std::string& code, Reply cb) {
     send("POST", "/v1/coupons/redeem", {{"code", code}}, "Fail", {"item_code", "item_count"},
          [cb = std::move(cb)](const ApiReply& r) {
