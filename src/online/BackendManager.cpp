@@ -65,6 +65,7 @@ void BackendManager::Init() {
 }
 
 void BackendManager::OnDestroy() {
+    *alive_ = false;
     ServiceSlot<IRankingRecord>::release(this);
     TSingleton<BackendManager>::OnDestroy();
 }

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -121,6 +122,8 @@ private:
     // to hold, so a claim sent again after this start's save is not saved twice.
     bool claimInFlight_ = false;
     std::string claimSavedKey_;
+    // False once this manager is destroyed; a claim's answer that comes later is not ours to settle.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::string rankCode_;
     std::string preRankCode_;
     std::string staticRankCode_;

@@ -108,18 +108,20 @@ void BackendManager::sendPostClaim(const std::string& failLine, Claimed cb, std:
         postPostClaim(claim, failLine, std::move(cb), std::move(failed));
         return;
     }
-    auth->saveProfile([this, claim, failLine, cb = std::move(cb), failed = std::move(failed)](bool saved) {
-        if (!saved) {
-            // Not sent: the claim stays in the profile and the next attempt saves it first.
-            claimInFlight_ = false;
-            Log::warn("{}", failLine);
-            Log::debug("{}: the profile holding the claim was not saved", failLine);
-            if (failed) failed();
-            return;
-        }
-        claimSavedKey_ = claim.key;
-        postPostClaim(claim, failLine, cb, failed);
-    });
+    auth->saveProfile(
+        [this, alive = alive_, claim, failLine, cb = std::move(cb), failed = std::move(failed)](bool saved) {
+            if (!*alive) return;
+            if (!saved) {
+                // Not sent: the claim stays in the profile and the next attempt saves it first.
+                claimInFlight_ = false;
+                Log::warn("{}", failLine);
+                Log::debug("{}: the profile holding the claim was not saved", failLine);
+                if (failed) failed();
+                return;
+            }
+            claimSavedKey_ = claim.key;
+            postPostClaim(claim, failLine, cb, failed);
+        });
 }
 
 void BackendManager::postPostClaim(const userPostClaim& claim, const std::string& failLine, Claimed cb,
@@ -139,7 +141,9 @@ void BackendManager::postPostClaim(const userPostClaim& claim, const std::string
     else
         path = "/v1/mailbox/" + ServerLink::segment(claim.ids.front()) + "/use";
     link->call("POST", path, body,
-               [this, claim, failLine, cb = std::move(cb), failed = std::move(failed)](const ApiReply& r) {
+               [this, alive = alive_, claim, failLine, cb = std::move(cb),
+                failed = std::move(failed)](const ApiReply& r) {
+                   if (!*alive) return;
                    claimInFlight_ = false;
                    UserGameData* profile = BaseManager::userGameData.get();
                    // A profile replaced meanwhile (a new start-up's cloud copy) keeps its own claim.

@@ -113,6 +113,7 @@ void SoakPlayer::update(Clock::time_point now) {
         return;
     case Stage::mailbox:
         if (!ledger_.claimWaiting.empty()) {
+            ++ledger_.claimsSentAgain;
             sendClaim();
             return;
         }

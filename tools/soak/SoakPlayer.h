@@ -63,6 +63,7 @@ struct PlayerLedger {
     std::set<std::string> granted;
     std::set<std::string> claimWaiting;
     long grantedTwice = 0;
+    long claimsSentAgain = 0; // claims sent again with their key after a lost answer
 };
 
 // The digest the soak compares saves by: of the JSON text in one canonical form.

@@ -274,9 +274,11 @@ int main(int argc, char** argv) {
         std::vector<PlayerLedger> ledgers;
         for (const auto& p : players)
             ledgers.push_back(p->ledger());
-        long signedIn = 0;
-        for (const PlayerLedger& l : ledgers)
+        long signedIn = 0, claimsSentAgain = 0;
+        for (const PlayerLedger& l : ledgers) {
             signedIn += !l.uid.empty();
+            claimsSentAgain += l.claimsSentAgain;
+        }
         const Findings f = serverUp
                                ? checkStore(server.url(), kAdminKey,
                                             {settings.rankCode, settings.staticRankCode}, ledgers, op.gifts())
@@ -306,6 +308,7 @@ int main(int argc, char** argv) {
                                          {"claims", f.grantsNotUsed},
                                          {"claim_answers", f.usedNotGranted}}},
                                        {"granted_twice", f.twice()},
+                                       {"claims_sent_again", claimsSentAgain},
                                        {"claims_unsettled", f.claimsUnsettled},
                                        {"server_up_at_end", serverUp}};
         std::printf("%s\n", report.dump(2).c_str());
