@@ -3,6 +3,12 @@
 // at most once, and use-many is all or nothing so the game never adds up an entry it was not
 // granted.
 //
+// A claim may bring a claim key ("claim_key", made by the game once per claim and kept until the
+// claim is settled), so that a claim whose answer was lost can be sent again: the store writes the
+// key on the entries it uses, and the same key on the same entries is answered with the same items
+// instead of 409 entry_used. A key already used for other entries is refused (422), so one key
+// never stands for two different claims. A claim without a key is used once, as before keys.
+//
 // A player's gift to their own mailbox is where the game's purchases arrive, so it is trusted only
 // as far as the server can check it: it must bring a receipt of a completed purchase (its amounts
 // then come from the server's catalog, once per receipt) or an ad reward the server issued (the
@@ -37,9 +43,30 @@ std::int64_t entryId(const nlohmann::json& v) {
     return std::stoll(s);
 }
 
+// The request's claim key, or empty when it brings none (a body that is not an object brings none,
+// as the single use read no body before keys).
+std::string claimKeyOf(const ApiCall& call) {
+    if (!call.body.is_object()) return "";
+    auto it = call.body.find("claim_key");
+    if (it == call.body.end() || it->is_null()) return "";
+    if (!it->is_string() || !isClaimKey(it->get_ref<const std::string&>()))
+        badRequest("invalid_claim_key", "\"claim_key\" must be 16 to 64 characters of A-Z a-z 0-9 _ . -");
+    return it->get<std::string>();
+}
+
+nlohmann::json usedJson(const Post& p) {
+    return {{"uid", std::to_string(p.id)},
+            {"item_code", p.itemCode},
+            {"item_count", p.itemCount},
+            {"message", p.message}};
+}
+
 [[noreturn]] void refuse(const UseOutcome& out) {
     const std::string id = std::to_string(out.failedId);
     switch (out.status) {
+    case UseStatus::KeyReused:
+        throw ApiError(422, "claim_key_reused",
+                       "this claim key already claimed other entries than these (entry " + id + ")");
     case UseStatus::Used:
         throw ApiError(409, "entry_used", "mailbox entry " + id + " has already been used");
     case UseStatus::Expired:
@@ -169,13 +196,9 @@ void ApiServer::addMailRoutes() {
 
     route("POST", R"(/v1/mailbox/([0-9]{1,18})/use)", Caller::Player, [this](ApiCall& call) {
         std::int64_t id = std::stoll(call.req.matches[1]);
-        auto out = store_.usePosts(call.uid, {id}, call.now());
+        auto out = store_.usePosts(call.uid, {id}, call.now(), claimKeyOf(call));
         if (out.status != UseStatus::Ok) refuse(out);
-        const Post& p = out.granted.front();
-        return nlohmann::json{{"uid", std::to_string(p.id)},
-                              {"item_code", p.itemCode},
-                              {"item_count", p.itemCount},
-                              {"message", p.message}};
+        return usedJson(out.granted.front());
     });
 
     route("POST", "/v1/mailbox/use", Caller::Player, [this](ApiCall& call) {
@@ -190,14 +213,11 @@ void ApiServer::addMailRoutes() {
             if (!seen.insert(id).second) badRequest("invalid_request", "an entry id is listed twice");
             ids.push_back(id);
         }
-        auto out = store_.usePosts(call.uid, ids, call.now());
+        auto out = store_.usePosts(call.uid, ids, call.now(), claimKeyOf(call));
         if (out.status != UseStatus::Ok) refuse(out);
         nlohmann::json items = nlohmann::json::array();
         for (const auto& p : out.granted)
-            items.push_back({{"uid", std::to_string(p.id)},
-                             {"item_code", p.itemCode},
-                             {"item_count", p.itemCount},
-                             {"message", p.message}});
+            items.push_back(usedJson(p));
         return nlohmann::json{{"item", std::move(items)}};
     });
 }

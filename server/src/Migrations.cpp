@@ -135,6 +135,13 @@ CREATE TABLE ad_rewards (
 );
 CREATE INDEX ad_rewards_by_uid ON ad_rewards(uid, issued_at);
 )",
+        // 4: mailbox claim keys. A claim that brings a key writes it on every entry it uses, in the
+        // transaction that marks them used, so the entries themselves are the claim's stored answer
+        // and a key lives exactly as long as its entries (one key per entry at most).
+        R"(
+ALTER TABLE posts ADD COLUMN claim_key TEXT;
+CREATE INDEX posts_by_claim_key ON posts(uid, claim_key) WHERE claim_key IS NOT NULL;
+)",
     };
     return list;
 }

@@ -431,23 +431,58 @@ std::vector<Post> SqlStore::listPosts(const std::string& uid, std::int64_t now) 
     });
 }
 
-UseOutcome SqlStore::usePosts(const std::string& uid, const std::vector<std::int64_t>& ids,
-                              std::int64_t now) {
+namespace {
+
+// The answer of an earlier claim with `claimKey`: the entries it used, when they are exactly the
+// ones asked for (in the order asked); nothing when the key has claimed nothing yet.
+std::optional<UseOutcome> repeatedClaim(SqlConnection& conn, const std::string& uid,
+                                        const std::vector<std::int64_t>& ids, const std::string& claimKey) {
+    auto r = conn.run("SELECT id, item_code, item_count, message, expires_at FROM posts "
+                      "WHERE uid = ? AND claim_key = ?",
+                      {uid, claimKey});
+    if (r.empty()) return std::nullopt;
+    std::map<std::int64_t, Post> claimed;
+    for (std::size_t i = 0; i < r.rows.size(); ++i)
+        claimed[r.integer(i, 0)] =
+            Post{r.integer(i, 0), r.text(i, 1), r.integer(i, 2), r.text(i, 3), r.integer(i, 4)};
+    UseOutcome out;
+    for (std::int64_t id : ids) {
+        auto it = claimed.find(id);
+        if (it == claimed.end()) return UseOutcome{UseStatus::KeyReused, id, {}};
+        out.granted.push_back(it->second);
+    }
+    if (out.granted.size() != claimed.size()) return UseOutcome{UseStatus::KeyReused, ids.front(), {}};
+    return out;
+}
+
+} // namespace
+
+UseOutcome SqlStore::usePosts(const std::string& uid, const std::vector<std::int64_t>& ids, std::int64_t now,
+                              const std::string& claimKey) {
     // Rows are taken in id order so two overlapping requests lock them in the same order.
     std::vector<std::int64_t> sorted = ids;
     std::sort(sorted.begin(), sorted.end());
+    const SqlValue key = claimKey.empty() ? SqlValue() : SqlValue(claimKey);
     return transact(true, [&](Tx& tx) {
+        if (!claimKey.empty())
+            if (auto earlier = repeatedClaim(tx.conn, uid, ids, claimKey)) return *earlier;
         std::map<std::int64_t, Post> taken;
         for (std::int64_t id : sorted) {
-            auto r = tx.conn.run("UPDATE posts SET used_at = ? WHERE id = ? AND uid = ? AND used_at IS NULL "
-                                 "AND expires_at > ? RETURNING item_code, item_count, message, expires_at",
-                                 {now, id, uid, now});
+            auto r = tx.conn.run("UPDATE posts SET used_at = ?, claim_key = ? WHERE id = ? AND uid = ? AND "
+                                 "used_at IS NULL AND expires_at > ? "
+                                 "RETURNING item_code, item_count, message, expires_at",
+                                 {now, key, id, uid, now});
             if (!r.empty()) {
                 taken[id] = Post{id, r.text(0, 0), r.integer(0, 1), r.text(0, 2), r.integer(0, 3)};
                 continue;
             }
             tx.abort();
-            auto why = tx.conn.run("SELECT used_at FROM posts WHERE id = ? AND uid = ?", {id, uid});
+            auto why =
+                tx.conn.run("SELECT used_at, claim_key FROM posts WHERE id = ? AND uid = ?", {id, uid});
+            // A request with the same key that committed while this one waited for the row: its
+            // answer is this one's too.
+            if (!claimKey.empty() && !why.empty() && !why.isNull(0, 1) && why.text(0, 1) == claimKey)
+                if (auto earlier = repeatedClaim(tx.conn, uid, ids, claimKey)) return *earlier;
             UseStatus status = why.empty()        ? UseStatus::NotFound
                                : why.isNull(0, 0) ? UseStatus::Expired
                                                   : UseStatus::Used;

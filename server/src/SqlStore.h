@@ -63,8 +63,8 @@ public:
     std::int64_t sendPost(const std::string& uid, const NewPost& post, std::int64_t now) override;
     std::int64_t sendPostToAll(const NewPost& post, std::int64_t now) override;
     std::vector<Post> listPosts(const std::string& uid, std::int64_t now) override;
-    UseOutcome usePosts(const std::string& uid, const std::vector<std::int64_t>& ids,
-                        std::int64_t now) override;
+    UseOutcome usePosts(const std::string& uid, const std::vector<std::int64_t>& ids, std::int64_t now,
+                        const std::string& claimKey) override;
 
     bool addOrder(const StoreOrder& order) override;
     bool hasOrder(const std::string& uid, const std::string& product) override;

@@ -93,7 +93,8 @@ struct Post {
     std::int64_t expiresAt = 0;
 };
 
-enum class UseStatus { Ok, NotFound, Used, Expired };
+// KeyReused: the claim key already claimed other entries than the ones asked for.
+enum class UseStatus { Ok, NotFound, Used, Expired, KeyReused };
 struct UseOutcome {
     UseStatus status = UseStatus::Ok;
     std::int64_t failedId = 0; // the first entry that could not be used
@@ -236,9 +237,11 @@ public:
     virtual std::int64_t sendPost(const std::string& uid, const NewPost& post, std::int64_t now) = 0;
     virtual std::int64_t sendPostToAll(const NewPost& post, std::int64_t now) = 0;
     virtual std::vector<Post> listPosts(const std::string& uid, std::int64_t now) = 0;
-    // All or nothing: when one entry cannot be used, none is.
+    // All or nothing: when one entry cannot be used, none is. A non-empty `claimKey` is written on
+    // the entries used; a later call with the same key and the same entries answers what the first
+    // one granted, whether or not they have expired since, and changes nothing.
     virtual UseOutcome usePosts(const std::string& uid, const std::vector<std::int64_t>& ids,
-                                std::int64_t now) = 0;
+                                std::int64_t now, const std::string& claimKey) = 0;
 
     // Verified grants. addOrder is false (and nothing written) when the order id exists or the
     // order is of a one-time product the account already bought.

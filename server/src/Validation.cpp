@@ -36,6 +36,10 @@ bool isToken(std::string_view s, std::size_t maxBytes) {
     });
 }
 
+bool isClaimKey(std::string_view s) {
+    return s.size() >= limits::kClaimKeyMin && isToken(s, limits::kClaimKeyMax);
+}
+
 bool isNickname(std::string_view s) {
     auto n = codePoints(s);
     if (n == 0 || n > limits::kNicknameMax) return false;

@@ -16,6 +16,9 @@ bool freeOfControls(std::string_view utf8, bool allowNewlines);
 // [A-Za-z0-9_.-]+ of at most `maxBytes` bytes: device ids, board codes, coupon codes.
 bool isToken(std::string_view s, std::size_t maxBytes);
 
+// A mailbox claim key: limits::kClaimKeyMin to kClaimKeyMax bytes of [A-Za-z0-9_.-].
+bool isClaimKey(std::string_view s);
+
 // 1 to limits::kNicknameMax code points, no control characters, not only spaces.
 bool isNickname(std::string_view s);
 

@@ -1,8 +1,10 @@
 // Mailbox: send to oneself, list with the fields the game reads, use one and use many with each
-// entry granted once (also under racing requests), all-or-nothing use-many, and expiry.
+// entry granted once (also under racing requests), all-or-nothing use-many, expiry, and claim keys
+// (a claim sent again with its key is answered as the first time; other keys still meet 409).
 #include "TestServer.h"
 
 #include <atomic>
+#include <functional>
 #include <future>
 
 namespace pellora::server::test {
@@ -171,6 +173,131 @@ TEST_P(MailboxTest, RefusesBadGifts) {
     }
     EXPECT_TRUE(list().empty());
     EXPECT_EQ(use("999999").status, 404);
+}
+
+// ---- Claim keys
+
+const std::string kKeyA = "claim-aaaaaaaaaaaaaaaa";
+const std::string kKeyB = "claim-bbbbbbbbbbbbbbbb";
+
+TEST_P(MailboxTest, AClaimSentAgainWithItsKeyGetsTheSameItemsAndAnotherKeyGets409) {
+    struct Route {
+        const char* name;
+        std::function<Reply(const std::vector<std::string>& ids, const nlohmann::json& key)> claim;
+        // The items of a granted answer, in the many-entries form.
+        std::function<nlohmann::json(const Reply&)> items;
+    };
+    auto keyed = [](nlohmann::json body, const nlohmann::json& key) {
+        if (!key.is_null()) body["claim_key"] = key;
+        return body;
+    };
+    const Route routes[] = {
+        {"use one",
+         [&](const std::vector<std::string>& ids, const nlohmann::json& key) {
+             return call("POST", "/v1/mailbox/" + ids[0] + "/use", keyed(nlohmann::json::object(), key),
+                         me.token);
+         },
+         [](const Reply& r) { return nlohmann::json::array({r.body}); }},
+        {"use many",
+         [&](const std::vector<std::string>& ids, const nlohmann::json& key) {
+             return call("POST", "/v1/mailbox/use", keyed({{"ids", ids}}, key), me.token);
+         },
+         [](const Reply& r) { return r.body["item"]; }},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        const std::string key = std::string(route.name) == "use one" ? kKeyA : kKeyB;
+        std::vector<std::string> ids{send("pack", 0, "K/팩/1000/10/1", 60)};
+        if (std::string(route.name) == "use many") ids.push_back(send("gem", 7, "G/보석/0/7/0", 60));
+        Reply first = route.claim(ids, key);
+        ASSERT_EQ(first.status, 200) << first.body.dump();
+        const nlohmann::json granted = route.items(first);
+        ASSERT_EQ(granted.size(), ids.size());
+        EXPECT_EQ(granted[0]["uid"], ids[0]);
+        EXPECT_EQ(granted[0]["message"], "K/팩/1000/10/1");
+
+        // The same claim again, as after a lost answer, also once the entries have expired.
+        Reply again = route.claim(ids, key);
+        ASSERT_EQ(again.status, 200) << again.body.dump();
+        EXPECT_EQ(route.items(again), granted);
+        advanceClock(61);
+        EXPECT_EQ(route.items(route.claim(ids, key)), granted);
+
+        // Another key, or none, is another claim: the entries are used.
+        for (const nlohmann::json& other : {nlohmann::json("claim-cccccccccccccccc"), nlohmann::json()}) {
+            Reply r = route.claim(ids, other);
+            EXPECT_EQ(r.status, 409) << other.dump();
+            EXPECT_EQ(r.code(), "entry_used");
+        }
+    }
+    EXPECT_TRUE(list().empty());
+}
+
+TEST_P(MailboxTest, AClaimKeyStandsForOneSetOfEntries) {
+    std::string a = send("gem", 1, "A/a/0/1/0");
+    std::string b = send("gem", 2, "B/b/0/2/0");
+    ASSERT_EQ(call("POST", "/v1/mailbox/" + a + "/use", {{"claim_key", kKeyA}}, me.token).status, 200);
+    // The key claimed a alone: with b, or b alone, it is refused and b stays unused.
+    for (const std::vector<std::string>& ids :
+         {std::vector<std::string>{a, b}, std::vector<std::string>{b}}) {
+        Reply r = call("POST", "/v1/mailbox/use", {{"ids", ids}, {"claim_key", kKeyA}}, me.token);
+        EXPECT_EQ(r.status, 422) << r.body.dump();
+        EXPECT_EQ(r.code(), "claim_key_reused");
+    }
+    auto items = list();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]["uid"], b);
+    // A key of one account means nothing to another: its own entry with that key is its own claim.
+    Player other = player("device-other-01", "other");
+    EXPECT_EQ(call("POST", "/v1/mailbox/" + a + "/use", {{"claim_key", kKeyA}}, other.token).code(),
+              "entry_not_found");
+}
+
+TEST_P(MailboxTest, RacingClaimsWithOneKeyGrantOnceAndAllGetTheItems) {
+    std::string id = send("gem", 50, "K/r/0/50/0");
+    std::vector<std::future<Reply>> racers;
+    for (int i = 0; i < 8; ++i)
+        racers.push_back(std::async(std::launch::async, [&] {
+            return request(port(), "POST", "/v1/mailbox/use",
+                           nlohmann::json{{"ids", {id}}, {"claim_key", kKeyA}}.dump(), me.token);
+        }));
+    for (auto& f : racers) {
+        Reply r = f.get();
+        ASSERT_EQ(r.status, 200) << r.body.dump();
+        EXPECT_EQ(r.body["item"][0]["uid"], id);
+    }
+    Reply used = admin("GET", "/v1/admin/players/" + me.uid + "/mailbox");
+    ASSERT_EQ(used.body["items"].size(), 1u);
+    EXPECT_FALSE(used.body["items"][0]["used_at"].is_null());
+}
+
+TEST_P(MailboxTest, AMalformedClaimKeyIsRefusedAndUsesNothing) {
+    std::string id = send("gem", 3, "K/m/0/3/0");
+    const nlohmann::json keys[] = {"",
+                                   "short-key",
+                                   std::string(15, 'k'),
+                                   std::string(65, 'k'),
+                                   "claim key with spaces!",
+                                   "claim-ключ-0123456789",
+                                   "claim/aaaaaaaaaaaaaaa",
+                                   12345678901234567,
+                                   nlohmann::json::array({kKeyA}),
+                                   true};
+    for (const nlohmann::json& key : keys) {
+        for (const std::string& path : {"/v1/mailbox/" + id + "/use", std::string("/v1/mailbox/use")}) {
+            Reply r = call("POST", path, {{"ids", {id}}, {"claim_key", key}}, me.token);
+            EXPECT_EQ(r.status, 400) << path << " " << key.dump();
+            EXPECT_EQ(r.code(), "invalid_claim_key") << path << " " << key.dump();
+        }
+    }
+    // The limits themselves are keys.
+    EXPECT_EQ(
+        call("POST", "/v1/mailbox/" + id + "/use", {{"claim_key", std::string(16, 'k')}}, me.token).status,
+        200);
+    std::string next = send("gem", 3, "K/n/0/3/0");
+    EXPECT_EQ(
+        call("POST", "/v1/mailbox/" + next + "/use", {{"claim_key", std::string(64, 'k')}}, me.token).status,
+        200);
 }
 
 PELLORA_BOTH_STORAGES(MailboxTest);

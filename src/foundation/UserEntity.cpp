@@ -68,6 +68,30 @@ struct Reader {
     }
 };
 
+constexpr const char* postClaimName = "_postClaim";
+
+Json postClaimJson(const userPostClaim& claim) {
+    return Json{{"_key", claim.key}, {"_ids", claim.ids}, {"_all", claim.all}};
+}
+
+// The claim as written by postClaimJson: a key, at least one entry id, and the route.
+std::optional<userPostClaim> postClaimFrom(const Json& j) {
+    if (!j.is_object()) return std::nullopt;
+    const auto key = j.find("_key");
+    const auto ids = j.find("_ids");
+    const auto all = j.find("_all");
+    if (key == j.end() || !key->is_string() || key->get_ref<const std::string&>().empty())
+        return std::nullopt;
+    if (ids == j.end() || !ids->is_array() || ids->empty()) return std::nullopt;
+    if (all == j.end() || !all->is_boolean()) return std::nullopt;
+    userPostClaim claim{key->get<std::string>(), {}, all->get<bool>()};
+    for (const Json& id : *ids) {
+        if (!id.is_string()) return std::nullopt;
+        claim.ids.push_back(id.get<std::string>());
+    }
+    return claim;
+}
+
 } // namespace
 
 std::string UserEntity::saveData() const {
@@ -77,6 +101,7 @@ std::string UserEntity::saveData() const {
         sub = Json::object();
         std::remove_cvref_t<decltype(record)>::fields(record, Writer{sub});
     });
+    if (postClaim) root[postClaimName] = postClaimJson(*postClaim);
     // A nickname with broken UTF-8 is written with replacement characters instead of failing the save.
     return root.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -103,6 +128,11 @@ std::optional<UserEntity> UserEntity::loadData(std::string_view text, std::strin
                                                           Reader{*it, std::string("/") + name, reason});
         });
     }
+    if (reason.empty())
+        if (const auto it = root.find(postClaimName); it != root.end()) {
+            entity.postClaim = postClaimFrom(*it);
+            if (!entity.postClaim) reason = std::string("/") + postClaimName + " is not a mailbox claim";
+        }
     if (!reason.empty()) {
         if (error) *error = reason;
         return std::nullopt;

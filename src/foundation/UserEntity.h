@@ -1,4 +1,5 @@
-// UserEntity: the saved player profile, seven sub-records written as one JSON object.
+// UserEntity: the saved player profile, seven sub-records written as one JSON object (and, while a
+// mailbox claim is unsettled, the claim: see userPostClaim).
 //
 // The member order of each record is its JSON order, and every field carries its JSON name (with the
 // leading underscore). Each record lists its fields once, in `fields`, and the writer and the reader
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pellora {
 
@@ -121,6 +123,19 @@ struct userUtility {
     }
 };
 
+// A mailbox claim sent with its claim key whose items are not yet in the profile. It is saved with
+// the profile (before the claim is sent, and taken out in the same change that adds the items), so
+// a claim whose answer was lost is sent again with the same key, after a restart too, and the save
+// that holds the items never also holds the claim. Written as "_postClaim" only while there is one,
+// so a profile without a claim reads and writes as before.
+struct userPostClaim {
+    std::string key;
+    std::vector<std::string> ids; // the entries claimed, as the server names them
+    bool all = false;             // claimed with "모두 받기" (use many), otherwise one entry
+
+    bool operator==(const userPostClaim&) const = default;
+};
+
 struct UserEntity {
     userProperty property;
     userStatistics statistics;
@@ -129,6 +144,7 @@ struct UserEntity {
     userQuest quest;
     userPayment payment;
     userUtility gameUtility;
+    std::optional<userPostClaim> postClaim;
 
     template <typename Self, typename F> static void records(Self& s, F&& f) {
         f("_property", s.property);

@@ -61,6 +61,10 @@ public:
     // the device counts as online.
     void setNetworkCheck(std::function<bool()> check) { networkCheck_ = std::move(check); }
 
+    // The mailbox claim waiting to be settled (see userPostClaim); nothing when there is none.
+    const std::optional<userPostClaim>& PostClaim() const { return entity_.postClaim; }
+    void PostClaim(std::optional<userPostClaim> v) { entity_.postClaim = std::move(v); }
+
     // ---- Whole sub-records --------------------------------------------------------------------
     const userProperty& Property() const { return entity_.property; }
     void Property(const userProperty& v) { entity_.property = v; }

@@ -236,13 +236,18 @@ void postBoxScript::requestPost() {
     if (!isUsed || claiming_) return;
     BackendManager* backend = ServiceSlot<BackendManager>::get();
     if (!backend) return;
+    if (backend->postClaimWaiting()) {
+        if (resumeWaiting) resumeWaiting();
+        return;
+    }
     claiming_ = true;
     // The grant is made in the reply itself, not in a routine of this entry: closing the panel
     // while the server answers hides the entry, and the gift the server has marked used must
     // still reach the profile.
     std::string message = fmt::format("{}", fmt::join(postmsg, "/"));
     backend->PostboxItemUse(
-        postId, [alive = alive_, self = this, message, lobby = lobby_](const nlohmann::json& r) {
+        postId,
+        [alive = alive_, self = this, message, lobby = lobby_](const nlohmann::json& r) {
             nlohmann::json item = r;
             // A pack's contents are the ones this entry listed; the server's reply names its kind.
             if (!item.contains("message")) item["message"] = message;
@@ -260,6 +265,10 @@ void postBoxScript::requestPost() {
             }
             if (ICloudSave* cloud = ServiceSlot<ICloudSave>::get()) cloud->SaveDataServer();
             if (*alive) self->clear();
+        },
+        // Not granted (refused, or kept to be sent again): the entry may be tapped again.
+        [alive = alive_, self = this] {
+            if (*alive) self->claiming_ = false;
         });
 }
 

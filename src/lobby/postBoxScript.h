@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -55,6 +56,9 @@ public:
     const std::array<std::string, 5>& Postmsg() const { return postmsg; }
     backendPost Kind() const { return kind_; }
     int time = 0;
+    // Set by the panel: what a tap does while an earlier claim waits to be settled (it is sent
+    // again first; the tapped entry is claimed by a later tap).
+    std::function<void()> resumeWaiting;
 
     void setBox(const nlohmann::json& item, const lobbyLink& lobby);
     void requestPost();

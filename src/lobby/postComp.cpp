@@ -18,6 +18,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace pellora {
@@ -34,6 +35,7 @@ void postComp::Init(const lobbyLink& lobby, std::function<void(bool)> exclamatio
         backend->getPostCount([badge = exclamation_](bool any) {
             if (badge) badge(any);
         });
+    resumeClaim();
     close();
 }
 
@@ -41,6 +43,7 @@ void postComp::open() {
     gameObject().SetActive(true);
     BackendManager* backend = ServiceSlot<BackendManager>::get();
     if (!backend) return;
+    resumeClaim();
     backend->getPostboxList([alive = alive_, this](const nlohmann::json& reply) {
         if (*alive) showList(reply);
     });
@@ -65,7 +68,9 @@ postBoxScript* postComp::freeBox() {
         if (!b->IsUsed()) return b;
     if (!postBoxFab || !contents) return nullptr;
     postBoxScript* made = postBoxFab(*contents);
-    if (made) boxies.push_back(made);
+    if (!made) return nullptr;
+    made->resumeWaiting = [this] { resumeClaim(); };
+    boxies.push_back(made);
     return made;
 }
 
@@ -90,29 +95,50 @@ void postComp::requestAllPost() {
             windows->showMessage("남은 택배가 없어요!");
         return;
     }
+    if (backend->postClaimWaiting()) {
+        resumeClaim();
+        return;
+    }
     // Granted in the reply, from the items the server used (each by the same rule as a single
     // claim), so a panel closed meanwhile still pays what the server has marked used.
     backend->PostboxMultiItemUse(ids, [alive = alive_, this, lobby = lobby_](const nlohmann::json& reply) {
-        postGrant sum;
-        UserGameData* profile = BaseManager::userGameData.get();
-        for (const nlohmann::json& item : reply.value("item", nlohmann::json::array())) {
-            postGrant g = postBoxScript::grantOf(item);
-            if (profile) postBoxScript::apply({g.kind, 0, 0, 0, g.skin, {}}, *profile);
-            sum.coin += g.coin;
-            sum.gem += g.gem;
-            sum.ap += g.ap;
-        }
-        if (profile) postBoxScript::apply({backendPost::pack, sum.coin, sum.gem, sum.ap, -1, {}}, *profile);
-        Vector3 from = *alive ? transform().position() : Vector3{};
-        flyCurrency(lobby, currency::gem, sum.gem, from);
-        flyCurrency(lobby, currency::coin, sum.coin, from);
-        flyCurrency(lobby, currency::ap, sum.ap, from);
-        if (sum.ap > 0) lobby.redrawAp();
-        if (*alive)
-            for (postBoxScript* b : boxies)
-                b->clear();
-        if (ICloudSave* cloud = ServiceSlot<ICloudSave>::get()) cloud->SaveDataServer();
+        grantClaimed(reply, alive, this, lobby);
     });
+}
+
+void postComp::resumeClaim() {
+    BackendManager* backend = ServiceSlot<BackendManager>::get();
+    if (!backend) return;
+    backend->resumePostClaim([alive = alive_, this, lobby = lobby_](const nlohmann::json& reply) {
+        grantClaimed(reply, alive, this, lobby);
+    });
+}
+
+void postComp::grantClaimed(const nlohmann::json& reply, const std::shared_ptr<bool>& alive, postComp* panel,
+                            const lobbyLink& lobby) {
+    postGrant sum;
+    UserGameData* profile = BaseManager::userGameData.get();
+    std::vector<std::string> granted;
+    for (const nlohmann::json& item : reply.value("item", nlohmann::json::array())) {
+        postGrant g = postBoxScript::grantOf(item);
+        if (profile) postBoxScript::apply({g.kind, 0, 0, 0, g.skin, {}}, *profile);
+        sum.coin += g.coin;
+        sum.gem += g.gem;
+        sum.ap += g.ap;
+        if (item.contains("uid") && item["uid"].is_string())
+            granted.push_back(item["uid"].get<std::string>());
+    }
+    if (profile) postBoxScript::apply({backendPost::pack, sum.coin, sum.gem, sum.ap, -1, {}}, *profile);
+    Vector3 from = *alive ? panel->transform().position() : Vector3{};
+    flyCurrency(lobby, currency::gem, sum.gem, from);
+    flyCurrency(lobby, currency::coin, sum.coin, from);
+    flyCurrency(lobby, currency::ap, sum.ap, from);
+    if (sum.ap > 0) lobby.redrawAp();
+    if (*alive)
+        for (postBoxScript* b : panel->boxies)
+            if (b->IsUsed() && std::find(granted.begin(), granted.end(), b->PostId()) != granted.end())
+                b->clear();
+    if (ICloudSave* cloud = ServiceSlot<ICloudSave>::get()) cloud->SaveDataServer();
 }
 
 // ---- Templates ----------------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 // are made on demand from the entry template and reused; the list never shrinks.
 //
 // Without a backend (offline) the list stays as it is and claim-all says there is nothing left.
+// A claim whose answer was lost is kept by the backend and sent again with its key (resumeClaim)
+// before any new claim, so its items arrive once.
 #pragma once
 
 #include "foundation/UIInterface.h"
@@ -34,6 +36,9 @@ public:
     void open() override;
     void close() override;
     void requestAllPost();
+    // Sends again a claim whose answer was lost (at the lobby's start, when the panel opens, and
+    // on a tap while it waits) and grants what it gets like a claim of all.
+    void resumeClaim();
 
     // Shows the backend's list: every entry cleared, then one entry per item in order.
     void showList(const nlohmann::json& reply);
@@ -43,6 +48,10 @@ public:
 
 private:
     postBoxScript* freeBox();
+    // Adds the items of a granted claim ({"item": [...]}) to the profile, shows them flying and
+    // saves; while the panel lives (`alive`), the entries they came from are cleared.
+    static void grantClaimed(const nlohmann::json& reply, const std::shared_ptr<bool>& alive, postComp* panel,
+                             const lobbyLink& lobby);
 
     lobbyLink lobby_;
     std::function<void(bool)> exclamation_;

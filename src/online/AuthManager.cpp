@@ -224,6 +224,18 @@ Routine AuthManager::saveDataToFB(bool isFirst) {
     Log::info("저장 완료");
 }
 
+void AuthManager::saveProfile(std::function<void(bool)> done) {
+    if (!isLoginFb_ || !BaseManager::userGameData) {
+        done(false);
+        return;
+    }
+    link_->callRaw("PUT", recordPath(), BaseManager::userGameData->getUserData(),
+                   [done = std::move(done)](const ApiReply& r) {
+                       if (!r.ok()) Log::warn("profile save failed: {}", r.why);
+                       done(r.ok());
+                   });
+}
+
 void AuthManager::SaveDataServer() {
     StartCoroutine(saveDataToFB(false));
 }

@@ -62,6 +62,10 @@ public:
     Routine chkExistData();
     Routine loadDataFromFB();
     Routine saveDataToFB(bool isFirst);
+    // Writes the whole profile as it is now and tells `done` whether the server acknowledged it
+    // (false at once when not signed in). Unlike a cloud save it makes no new-day check first: the
+    // mailbox claim waits for it before it sends the claim its saved state names.
+    void saveProfile(std::function<void(bool)> done);
     void saveSelectSkin();
     Routine checkNextDay(bool isFirst);
     Routine saveLastLogin();

@@ -65,6 +65,7 @@ void BackendManager::Init() {
 }
 
 void BackendManager::OnDestroy() {
+    *alive_ = false;
     ServiceSlot<IRankingRecord>::release(this);
     TSingleton<BackendManager>::OnDestroy();
 }
@@ -229,20 +230,6 @@ void BackendManager::requestAdReward(std::function<void(std::optional<std::strin
         [answer] {
             if (*answer) (*answer)(std::nullopt);
         });
-}
-
-void BackendManager::PostboxItemUse(const std::string& id, Reply cb) {
-    send("POST", "/v1/mailbox/" + ServerLink::segment(id) + "/use", nullptr, "PostboxItemUse : Fail",
-         {"item_code", "item_count"}, [cb = std::move(cb)](const ApiReply& r) {
-             if (cb) cb(r.body);
-         });
-}
-
-void BackendManager::PostboxMultiItemUse(const std::vector<std::string>& ids, Reply cb) {
-    send("POST", "/v1/mailbox/use", {{"ids", ids}}, "Fail", {"item"},
-         [cb = std::move(cb)](const ApiReply& r) {
-             if (cb) cb(r.body);
-         });
 }
 
 void BackendManager::Coupon(const std::string& code, Reply cb) {

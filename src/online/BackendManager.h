@@ -16,11 +16,13 @@
 #include "foundation/Enums.h"
 #include "foundation/OnlineServices.h"
 #include "foundation/TSingleton.h"
+#include "foundation/UserEntity.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,9 +74,30 @@ public:
     void sandboxPurchase(const std::string& product, std::function<void(std::optional<std::string>)> cb);
     // A reward for a watched ad: `cb` with its id, or nothing inside the server's cool-down.
     void requestAdReward(std::function<void(std::optional<std::string>)> cb);
-    void PostboxItemUse(const std::string& id, Reply cb);
-    void PostboxMultiItemUse(const std::vector<std::string>& ids, Reply cb);
     void Coupon(const std::string& code, Reply cb);
+
+    // ---- Mailbox claims (BackendPostClaim.cpp) --------------------------------------------------
+    // A claim gets a new claim key and is kept in the profile (UserGameData::PostClaim) from before
+    // it is sent until it is settled: granted, or refused by the server for good (400, 404, 409,
+    // 410, 422). The profile holding it is saved to the cloud before the claim goes out, so a
+    // restart finds it. A claim whose answer was lost (no reply, a time-out, a server fault, a
+    // refused token or rate) stays and is sent again with its key by resumePostClaim, which the
+    // server answers with the same items if it had used them. One claim at a time: while one
+    // waits, a new one is refused.
+    //
+    // `cb` runs on the main loop when the claim is granted, just after the claim left the profile;
+    // it must add the items to the profile in the same step and then save, so that no save holds
+    // both the items and the claim, or neither. PostboxItemUse passes the server's item,
+    // PostboxMultiItemUse and resumePostClaim {"item": [...]}. `failed` runs when the claim ends
+    // without items (refused, not sent, or kept to be sent again); the failure is logged as for
+    // the other operations.
+    void PostboxItemUse(const std::string& id, Reply cb, std::function<void()> failed = {});
+    void PostboxMultiItemUse(const std::vector<std::string>& ids, Reply cb,
+                             std::function<void()> failed = {});
+    // Whether a claim is kept in the profile, sent or not.
+    bool postClaimWaiting() const;
+    // Sends the kept claim again (nothing when none is kept or it is on its way).
+    void resumePostClaim(Reply cb, std::function<void()> failed = {});
 
     // The mailbox entries expire after a week.
     static constexpr int postExpireSec = 7 * 24 * 3600;
@@ -87,8 +110,20 @@ private:
               std::function<void()> failed = {});
     void recordScore(const std::string& code, std::int64_t score, const std::string& data,
                      const std::string& replay);
+    using Claimed = std::function<void(const nlohmann::json& items)>;
+    void startPostClaim(std::vector<std::string> ids, bool all, const std::string& failLine, Claimed cb,
+                        std::function<void()> failed);
+    void sendPostClaim(const std::string& failLine, Claimed cb, std::function<void()> failed);
+    void postPostClaim(const userPostClaim& claim, const std::string& failLine, Claimed cb,
+                       std::function<void()> failed);
 
     std::string uid_;
+    // A claim is on its way (its save or its call); the key of the claim the cloud record is known
+    // to hold, so a claim sent again after this start's save is not saved twice.
+    bool claimInFlight_ = false;
+    std::string claimSavedKey_;
+    // False once this manager is destroyed; a claim's answer that comes later is not ours to settle.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::string rankCode_;
     std::string preRankCode_;
     std::string staticRankCode_;

@@ -84,17 +84,18 @@ std::string ApiReply::code() const {
     return e.contains("code") && e["code"].is_string() ? e["code"].get<std::string>() : std::string{};
 }
 
-DeviceCredential makeDeviceCredential() {
+std::string randomToken(int length) {
     static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device source;
     std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kChars) - 2);
-    auto draw = [&](int n) {
-        std::string s;
-        for (int i = 0; i < n; ++i)
-            s += kChars[pick(source)];
-        return s;
-    };
-    return DeviceCredential{"dev-" + draw(24), draw(48)};
+    std::string s;
+    for (int i = 0; i < length; ++i)
+        s += kChars[pick(source)];
+    return s;
+}
+
+DeviceCredential makeDeviceCredential() {
+    return DeviceCredential{"dev-" + randomToken(24), randomToken(48)};
 }
 
 ServerLink::ServerLink(const Settings& settings)

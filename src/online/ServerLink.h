@@ -109,6 +109,9 @@ private:
     std::unique_ptr<HttpClient> http_;
 };
 
+// `length` characters of A-Z a-z 0-9 from the system's random source.
+std::string randomToken(int length);
+
 // Makes a new random device credential (from the system's random source).
 DeviceCredential makeDeviceCredential();
 

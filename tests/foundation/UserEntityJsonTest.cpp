@@ -136,7 +136,29 @@ INSTANTIATE_TEST_SUITE_P(
                     Unreadable{R"({"_property":{"_isSetRader":0}})", "/_property/_isSetRader"},
                     Unreadable{R"({"_property":{"_currency":[1,2,3,4]}})", "/_property/_currency"},
                     Unreadable{R"({"_property":{"_currency":[1,"2",3]}})", "/_property/_currency[1]"},
-                    Unreadable{R"({"_util":{"_lastSave":18446744073709551615}})", "/_util/_lastSave"}));
+                    Unreadable{R"({"_util":{"_lastSave":18446744073709551615}})", "/_util/_lastSave"},
+                    Unreadable{R"({"_postClaim":"k"})", "/_postClaim"},
+                    Unreadable{R"({"_postClaim":{"_key":"","_ids":["1"],"_all":false}})", "/_postClaim"},
+                    Unreadable{R"({"_postClaim":{"_key":"k","_ids":[],"_all":false}})", "/_postClaim"},
+                    Unreadable{R"({"_postClaim":{"_key":"k","_ids":[17],"_all":false}})", "/_postClaim"},
+                    Unreadable{R"({"_postClaim":{"_key":"k","_ids":["17"]}})", "/_postClaim"}));
+
+// A mailbox claim waiting to be settled travels with the profile, after every record, and only
+// while there is one: a profile without it is the text it always was.
+TEST(UserEntityJson, AWaitingMailboxClaimIsWrittenAfterTheRecordsAndReadBack) {
+    UserEntity e;
+    e.postClaim = userPostClaim{"c7Qm2LwX9aZp4RtY8bNv3KsD", {"17", "18"}, true};
+    const std::string text = e.saveData();
+    EXPECT_EQ(text,
+              std::string(newProfileText).substr(0, std::string(newProfileText).size() - 1) +
+                  R"(,"_postClaim":{"_key":"c7Qm2LwX9aZp4RtY8bNv3KsD","_ids":["17","18"],"_all":true}})");
+    const auto read = UserEntity::loadData(text);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->postClaim, e.postClaim);
+    EXPECT_FALSE(UserEntity::loadData(newProfileText)->postClaim);
+    e.postClaim.reset();
+    EXPECT_EQ(e.saveData(), newProfileText);
+}
 
 TEST(UserEntityJson, LongFieldsTakeValuesBeyond32Bits) {
     const auto read = UserEntity::loadData(R"({"_payment":{"_nextAdGemTime":4102444800000}})");

@@ -208,6 +208,119 @@ TEST_F(Mailbox, AClaimAnsweredAfterThePanelClosedStillPays) {
     ASSERT_TRUE(stepUntil([&] { return profile().Gem() == gem + 40; }));
 }
 
+// ---- A claim whose answer is lost
+
+// The server used the entries but the game never saw its answer. The claim stays in the profile
+// (and, saved before it was sent, in the cloud copy) with its claim key, and the next attempt — a
+// tap on the mailbox, or the mailbox at the lobby's start after a restart — gets the same items
+// from the server, which the profile gains exactly once.
+struct LostAnswer {
+    const char* name;
+    bool all; // "모두 받기", otherwise the first entry's own claim
+    LossyRelay::Fault fault;
+    bool restart; // retried by the next start of the game, otherwise by the next tap
+};
+
+void PrintTo(const LostAnswer& a, std::ostream* os) {
+    *os << a.name;
+}
+
+class LostClaim : public Mailbox, public ::testing::WithParamInterface<LostAnswer> {
+protected:
+    void startThroughRelay() {
+        server_ = std::make_unique<ServerProcess>(freshFolder("panel-server"), testServerSettings());
+        ASSERT_TRUE(server_->start());
+        relay_ = std::make_unique<LossyRelay>(server_->port());
+        // A time-out short enough to wait out, long enough for a busy machine's other calls.
+        settings_.requestTimeoutMs = 4000;
+        startGame(relay_->url(), settings_);
+        ASSERT_TRUE(startedUp());
+        ASSERT_TRUE(auth().isLoginFb());
+    }
+    void restartGame() {
+        panel_ = nullptr;
+        canvas_ = nullptr;
+        startGame(relay_->url(), settings_);
+        ASSERT_TRUE(startedUp());
+        ASSERT_TRUE(auth().isLoginFb());
+    }
+    // The account's entries the server has marked used.
+    int usedOnServer() {
+        Call c = admin("GET", "/v1/admin/players/" + auth().Uid() + "/mailbox?limit=100");
+        int used = 0;
+        for (const json& e : c.body.value("items", json::array()))
+            if (!e["used_at"].is_null()) ++used;
+        return used;
+    }
+
+    Settings settings_ = testSettings();
+    std::unique_ptr<LossyRelay> relay_;
+};
+
+TEST_P(LostClaim, IsSentAgainWithItsKeyAndGrantedOnce) {
+    const LostAnswer& c = GetParam();
+    startThroughRelay();
+    gift("gem", 300, "g1/보석 조금/0/300/0");
+    gift("pack", 0, "p1/스타팅팩/1000/10/1");
+    panel().open();
+    ASSERT_TRUE(stepUntil([&] { return shown().size() == 2; }));
+    const int coin = profile().Coin(), gem = profile().Gem(), ap = profile().Ap();
+    const int entries = c.all ? 2 : 1;
+
+    relay_->loseNextAnswer("POST", "/use", c.fault,
+                           std::chrono::milliseconds(settings_.requestTimeoutMs + 2000));
+    LogCapture log;
+    if (c.all)
+        panel().requestAllPost();
+    else
+        shown()[0]->requestPost();
+    ASSERT_TRUE(stepUntil([&] { return log.contains(c.all ? "Fail" : "PostboxItemUse : Fail"); }));
+    EXPECT_EQ(relay_->answersLost(), 1);
+    EXPECT_EQ(usedOnServer(), entries) << "the server used the entries";
+    EXPECT_EQ(profile().Gem(), gem) << "nothing is granted without the answer";
+    ASSERT_TRUE(profile().PostClaim());
+    const std::string key = profile().PostClaim()->key;
+    EXPECT_EQ(profile().PostClaim()->ids.size(), static_cast<std::size_t>(entries));
+    EXPECT_EQ(cloudRecord(server_->url())["value"]["_postClaim"]["_key"], key)
+        << "the claim was saved before it was sent";
+
+    if (c.restart) {
+        restartGame();
+        ASSERT_TRUE(profile().PostClaim()) << "the cloud copy brings the claim back";
+        EXPECT_EQ(profile().PostClaim()->key, key);
+        panel(); // the lobby's start sends it again
+    } else {
+        // A new claim waits for the kept one: the tap sends the kept claim again.
+        shown()[c.all ? 0 : 1]->requestPost();
+    }
+    const int wantGem = gem + (c.all ? 310 : 300);
+    ASSERT_TRUE(stepUntil([&] { return profile().Gem() == wantGem; }));
+    frames(60);
+    EXPECT_EQ(profile().Gem(), wantGem) << "granted once";
+    EXPECT_EQ(profile().Coin(), coin + (c.all ? 1000 : 0));
+    EXPECT_EQ(profile().Ap(), ap + (c.all ? 1 : 0));
+    EXPECT_FALSE(profile().PostClaim());
+    EXPECT_EQ(usedOnServer(), entries);
+    EXPECT_EQ(relay_->answersLost(), 1);
+    // The save after the grant holds the items and no longer the claim.
+    ASSERT_TRUE(stepUntil([&] {
+        json record = cloudRecord(server_->url())["value"];
+        return record["_property"]["_currency"][1] == wantGem && !record.contains("_postClaim");
+    }));
+    // Nothing is left to send again.
+    panel().open();
+    frames(30);
+    EXPECT_EQ(profile().Gem(), wantGem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LostClaim,
+    ::testing::Values(LostAnswer{"OneEntryCutOffRetriedByTheNextTap", false, LossyRelay::Fault::cut, false},
+                      LostAnswer{"ClaimAllCutOffRetriedAfterARestart", true, LossyRelay::Fault::cut, true},
+                      LostAnswer{"OneEntryAnsweredAfterTheTimeOutRetriedAfterARestart", false,
+                                 LossyRelay::Fault::late, true}),
+    [](const ::testing::TestParamInfo<LostAnswer>& info) { return std::string(info.param.name); });
+
 class Coupon : public PanelFixture {};
 
 TEST_F(Coupon, ACouponPaysOnceAndTheWindowNamesWhatItGave) {

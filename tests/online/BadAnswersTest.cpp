@@ -184,6 +184,60 @@ TEST_F(BadAnswers, EveryBackendOperationLogsItsOwnLineAndCallsNothingOnFailure) 
     EXPECT_EQ(profile().Coin(), 777);
 }
 
+// The claim's protocol as the server sees it: the profile holding the claim is saved before the
+// claim goes out (a failed save sends nothing), every send of one claim carries the same claim key,
+// a lost answer keeps the claim, and the answer that grants it settles it.
+TEST_F(BadAnswers, AMailboxClaimIsSavedFirstAndSentAgainWithTheSameKeyUntilGranted) {
+    startSignedIn();
+    BackendManager& backend = *BackendManager::instance();
+    const std::string use = "POST /v1/mailbox/17/use";
+    int granted = 0, failed = 0;
+    auto onGranted = [&](const nlohmann::json&) { ++granted; };
+    auto onFailed = [&] { ++failed; };
+
+    server.script("PUT " + kRecord, {503, R"({"error":{"code":"storage_unavailable","message":"down"}})"});
+    backend.PostboxItemUse("17", onGranted, onFailed);
+    ASSERT_TRUE(stepUntil([&] { return failed == 1; }));
+    EXPECT_EQ(server.count(use), 0) << "a claim whose save failed is not sent";
+    ASSERT_TRUE(profile().PostClaim());
+    const std::string key = profile().PostClaim()->key;
+    EXPECT_GE(key.size(), 16u);
+    EXPECT_EQ(profile().PostClaim()->ids, std::vector<std::string>{"17"});
+
+    // A new claim waits for the kept one.
+    backend.PostboxMultiItemUse({"18"}, onGranted, onFailed);
+    ASSERT_TRUE(stepUntil([&] { return failed == 2; }));
+    EXPECT_EQ(server.count("POST /v1/mailbox/use"), 0);
+
+    // Saved now, sent, its answer cut off: kept, with its key.
+    server.script(use,
+                  {200, R"({"uid":"17","item_code":"gem","item_count":30,"message":"k/t/0/30/0"})", true});
+    backend.resumePostClaim(onGranted, onFailed);
+    ASSERT_TRUE(stepUntil([&] { return failed == 3; }));
+    EXPECT_EQ(server.count(use), 1);
+    ASSERT_TRUE(profile().PostClaim());
+    EXPECT_EQ(profile().PostClaim()->key, key);
+
+    // Sent again, answered: granted once and settled.
+    server.script(use, {200, R"({"uid":"17","item_code":"gem","item_count":30,"message":"k/t/0/30/0"})"});
+    std::optional<nlohmann::json> items;
+    backend.resumePostClaim([&](const nlohmann::json& r) { items = r; }, onFailed);
+    ASSERT_TRUE(stepUntil([&] { return items.has_value(); }));
+    ASSERT_EQ((*items)["item"].size(), 1u);
+    EXPECT_EQ((*items)["item"][0]["item_count"], 30);
+    EXPECT_FALSE(profile().PostClaim());
+    EXPECT_FALSE(backend.postClaimWaiting());
+    std::vector<std::string> keys;
+    for (const std::string& line : server.requests())
+        if (line.rfind(use + " ", 0) == 0)
+            keys.push_back(nlohmann::json::parse(line.substr(use.size() + 1))["claim_key"]);
+    EXPECT_EQ(keys, (std::vector<std::string>{key, key}));
+    // The profile was saved with the claim in it before the first send (the cut one's retry needed
+    // no second save).
+    EXPECT_EQ(server.count("PUT " + kRecord), 2);
+    EXPECT_EQ(granted, 0);
+}
+
 TEST_F(BadAnswers, AnAnalyticsEventCarriesItsParametersInOrder) {
     startSignedIn();
     profile().NickName("눈사람");

@@ -264,12 +264,19 @@ TEST_F(CloudSave, TheMailboxAndCouponsGoThroughTheBackend) {
     ASSERT_TRUE(stepUntil([&] { return used.has_value(); }));
     EXPECT_EQ((*used)["item_code"], "gem");
 
-    // A second use is refused: its log line, and no callback.
+    EXPECT_FALSE(profile().PostClaim()) << "a granted claim is settled";
+
+    // A second use is another claim, refused for good: its log line, no callback, and nothing kept
+    // to be sent again.
     LogCapture log;
-    bool called = false;
-    backend.PostboxItemUse(id, [&](const nlohmann::json&) { called = true; });
+    bool called = false, failed = false;
+    backend.PostboxItemUse(
+        id, [&](const nlohmann::json&) { called = true; }, [&] { failed = true; });
     ASSERT_TRUE(stepUntil([&] { return log.contains("PostboxItemUse : Fail"); }));
     EXPECT_FALSE(called);
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(profile().PostClaim());
+    EXPECT_FALSE(backend.postClaimWaiting());
 }
 
 TEST_F(CloudSave, ANoticeOfTheServerArrivesAsAPushMessage) {

@@ -4,6 +4,10 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -111,6 +115,119 @@ void ScriptedServer::handle(const httplib::Request& req, httplib::Response& res)
                                  sink.write(body.data(), body.size() / 2);
                                  return false; // the connection closes with half the reply sent
                              });
+}
+
+// ---- Lossy relay -------------------------------------------------------------------------------
+
+namespace {
+
+int connectLoopback(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<std::uint16_t>(port));
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0) return fd;
+    if (fd >= 0) ::close(fd);
+    return -1;
+}
+
+bool sendAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+LossyRelay::LossyRelay(int serverPort) : serverPort_(serverPort) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    int on = 1;
+    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at);
+    ::listen(listener_, 16);
+    socklen_t size = sizeof at;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &size);
+    port_ = ntohs(at.sin_port);
+    acceptor_ = std::thread([this] { accept(); });
+}
+
+LossyRelay::~LossyRelay() {
+    stopping_ = true;
+    acceptor_.join();
+    for (std::thread& t : pumps_)
+        t.join();
+    ::close(listener_);
+}
+
+void LossyRelay::loseNextAnswer(const std::string& method, const std::string& pathPart, Fault fault,
+                                std::chrono::milliseconds held) {
+    std::lock_guard lock(mutex_);
+    armed_ = true;
+    method_ = method;
+    pathPart_ = pathPart;
+    fault_ = fault;
+    held_ = held;
+}
+
+bool LossyRelay::takeArmed(const std::string& request, Fault& fault, std::chrono::milliseconds& held) {
+    std::lock_guard lock(mutex_);
+    const std::string line = request.substr(0, request.find("\r\n"));
+    if (!armed_ || line.rfind(method_ + " ", 0) != 0 || line.find(pathPart_) == std::string::npos)
+        return false;
+    armed_ = false;
+    fault = fault_;
+    held = held_;
+    return true;
+}
+
+void LossyRelay::accept() {
+    while (!stopping_) {
+        pollfd p{listener_, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        int client = ::accept(listener_, nullptr, nullptr);
+        if (client >= 0) pumps_.emplace_back([this, client] { pump(client); });
+    }
+}
+
+void LossyRelay::pump(int client) {
+    int server = connectLoopback(serverPort_);
+    bool faulty = false;
+    Fault fault = Fault::cut;
+    std::chrono::milliseconds held{};
+    char buffer[16384];
+    while (server >= 0 && !stopping_) {
+        pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+        if (::poll(p, 2, 50) <= 0) continue;
+        if (p[0].revents) {
+            ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            // The game sends one request at a time on a connection and its line comes first.
+            if (!faulty) faulty = takeArmed(std::string(buffer, static_cast<std::size_t>(n)), fault, held);
+            if (!sendAll(server, buffer, static_cast<std::size_t>(n))) break;
+        }
+        if (p[1].revents) {
+            ssize_t n = ::recv(server, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            if (faulty) {
+                // The server has answered, so it has committed: the game loses what it said.
+                ++lost_;
+                if (fault == Fault::cut) break;
+                std::this_thread::sleep_for(held);
+                faulty = false;
+            }
+            if (!sendAll(client, buffer, static_cast<std::size_t>(n))) break;
+        }
+    }
+    if (server >= 0) ::close(server);
+    ::close(client);
 }
 
 // ---- The game ----------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -70,6 +71,43 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, std::deque<Answer>> scripted_;
     std::vector<std::string> log_;
+};
+
+// A loopback relay between the game and a real server that can lose one answer the server gave:
+// the request reaches the server, which commits and answers, and the game never sees the answer.
+// `cut` closes the game's connection as the answer arrives (a dropped connection, a server killed
+// between its commit and its answer); `late` holds the answer for a while and then sends it (a
+// client that timed out first). Everything else passes as it is, byte for byte.
+class LossyRelay {
+public:
+    enum class Fault { cut, late };
+    explicit LossyRelay(int serverPort);
+    ~LossyRelay();
+    // The answer of the next request whose request line starts with `method` and holds `pathPart`.
+    void loseNextAnswer(const std::string& method, const std::string& pathPart, Fault fault,
+                        std::chrono::milliseconds held = {});
+    // How many answers the relay has lost so far.
+    int answersLost() const { return lost_; }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    void accept();
+    void pump(int client);
+    // Whether `request` is the armed one; disarms it and names its fault.
+    bool takeArmed(const std::string& request, Fault& fault, std::chrono::milliseconds& held);
+
+    int listener_ = -1;
+    int port_ = 0;
+    int serverPort_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> lost_{0};
+    std::mutex mutex_;
+    bool armed_ = false;
+    std::string method_, pathPart_;
+    Fault fault_ = Fault::cut;
+    std::chrono::milliseconds held_{};
+    std::vector<std::thread> pumps_;
+    std::thread acceptor_;
 };
 
 // The game, headless, from its base scene through the logo's start-up.

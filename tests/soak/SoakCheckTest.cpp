@@ -31,7 +31,8 @@ protected:
                           token)
                       .status,
                   200);
-        // g1 claimed, g2 waiting, g4 claimed (by a claim whose answer the player never got), dup twice.
+        // g1 claimed, g2 waiting, g4 claimed by a claim whose answer the player has not had yet (it
+        // waits to be sent again with its key), dup twice.
         for (const char* key : {"g1", "g2", "g4", "dup", "dup"})
             ASSERT_EQ(request(server.url(), "POST", "/v1/admin/gifts",
                               nlohmann::json{{"to", uid},
@@ -61,6 +62,7 @@ protected:
         truth.bestAckedScore[kBoard] = 5000;
         truth.ackedScores = 1;
         truth.granted = {ids["g1"]};
+        truth.claimWaiting = {ids["g4"]};
         gifts = {{uid, "g1", true}, {uid, "g2", true}, {uid, "g4", true}};
     }
 
@@ -85,7 +87,7 @@ TEST_F(SoakCheck, ALedgerThatMatchesTheStoreFindsNothingLost) {
     const Findings f = check(truth, gifts);
     EXPECT_EQ(f.lost(), 0);
     EXPECT_EQ(f.twice(), 0);
-    EXPECT_EQ(f.claimsCutOff, 0);
+    EXPECT_EQ(f.claimsUnsettled, 1) << "g4's claim still waits: the server holds its answer";
     EXPECT_EQ(f.acknowledged(), 2 + 1 + 3 + 1);
 }
 
@@ -93,7 +95,7 @@ TEST_F(SoakCheck, EachPlantedFaultIsFoundUnderItsKind) {
     struct Case {
         const char* fault;
         std::function<void(PlayerLedger&, std::vector<Gift>&)> plant;
-        long lostSaves, lostScores, lostGifts, grantsNotUsed, twice, cutOff;
+        long lostSaves, lostScores, lostGifts, grantsNotUsed, usedNotGranted, twice, unsettled;
     };
     const Case cases[] = {
         {"a later acknowledged save is not the record",
@@ -101,38 +103,37 @@ TEST_F(SoakCheck, EachPlantedFaultIsFoundUnderItsKind) {
              l.saves.push_back(digestOf({{"a", 2}}));
              l.lastAckedSave = 2;
          },
-         1, 0, 0, 0, 0, 0},
+         1, 0, 0, 0, 0, 0, 1},
         {"the record is a later save whose answer was lost (not a loss)",
-         [](PlayerLedger& l, std::vector<Gift>&) { l.lastAckedSave = 0; }, 0, 0, 0, 0, 0, 0},
+         [](PlayerLedger& l, std::vector<Gift>&) { l.lastAckedSave = 0; }, 0, 0, 0, 0, 0, 0, 1},
         {"the board holds less than the best acknowledged score",
          [](PlayerLedger& l, std::vector<Gift>&) {
              l.scoresSent[kBoard].insert(6000);
              l.bestAckedScore[kBoard] = 6000;
          },
-         0, 1, 0, 0, 0, 0},
+         0, 1, 0, 0, 0, 0, 1},
         {"the board holds a better score that was sent (not a loss)",
          [](PlayerLedger& l, std::vector<Gift>&) {
              l.scoresSent[kBoard].insert(4000);
              l.bestAckedScore[kBoard] = 4000;
          },
-         0, 0, 0, 0, 0, 0},
+         0, 0, 0, 0, 0, 0, 1},
         {"an acknowledged gift is not in the mailbox",
          [this](PlayerLedger&, std::vector<Gift>& g) {
              g.push_back({uid, "g3", true});
          },
-         0, 0, 1, 0, 0, 0},
+         0, 0, 1, 0, 0, 0, 1},
         {"a gift is in the mailbox twice",
          [this](PlayerLedger&, std::vector<Gift>& g) {
              g.push_back({uid, "dup", false});
          },
-         0, 0, 0, 0, 1, 0},
+         0, 0, 0, 0, 0, 1, 1},
         {"a granted entry is not used on the server",
-         [this](PlayerLedger& l, std::vector<Gift>&) { l.granted.insert(ids["g2"]); }, 0, 0, 0, 1, 0, 0},
+         [this](PlayerLedger& l, std::vector<Gift>&) { l.granted.insert(ids["g2"]); }, 0, 0, 0, 1, 0, 0, 1},
         {"an entry was granted twice", [](PlayerLedger& l, std::vector<Gift>&) { l.grantedTwice = 1; }, 0, 0,
-         0, 0, 1, 0},
-        {"a claim used on the server never reached the player",
-         [this](PlayerLedger& l, std::vector<Gift>&) { l.claimUnanswered.insert(ids["g4"]); }, 0, 0, 0, 0, 0,
-         1},
+         0, 0, 0, 1, 1},
+        {"an entry used on the server never reached the player, and no claim of it waits",
+         [](PlayerLedger& l, std::vector<Gift>&) { l.claimWaiting.clear(); }, 0, 0, 0, 0, 1, 0, 0},
     };
     for (const Case& c : cases) {
         PlayerLedger ledger = truth;
@@ -143,8 +144,9 @@ TEST_F(SoakCheck, EachPlantedFaultIsFoundUnderItsKind) {
         EXPECT_EQ(f.lostScores, c.lostScores) << c.fault;
         EXPECT_EQ(f.lostGifts, c.lostGifts) << c.fault;
         EXPECT_EQ(f.grantsNotUsed, c.grantsNotUsed) << c.fault;
+        EXPECT_EQ(f.usedNotGranted, c.usedNotGranted) << c.fault;
         EXPECT_EQ(f.twice(), c.twice) << c.fault;
-        EXPECT_EQ(f.claimsCutOff, c.cutOff) << c.fault;
+        EXPECT_EQ(f.claimsUnsettled, c.unsettled) << c.fault;
     }
 }
 

@@ -88,8 +88,9 @@ Findings checkStore(const std::string& url, const std::string& adminKey,
         f.grantedClaims += static_cast<long>(l.granted.size());
         for (const std::string& id : l.granted)
             if (!usedById[id]) ++f.grantsNotUsed;
-        for (const std::string& id : l.claimUnanswered)
-            if (!l.granted.count(id) && usedById[id]) ++f.claimsCutOff;
+        for (const auto& [id, used] : usedById)
+            if (used && !l.granted.count(id))
+                ++(l.claimWaiting.count(id) ? f.claimsUnsettled : f.usedNotGranted);
     }
     return f;
 }

@@ -6,8 +6,10 @@
 // board keeps each account's best score, so it must hold the best acknowledged score or a better
 // one that was sent. An acknowledged gift must be in its mailbox exactly once; an unacknowledged
 // one at most once. An entry a claim granted must be marked used, and no entry may be granted
-// twice. An entry used by a claim whose answer never came was given by the server and never
-// reached the player: it is counted apart (claimsCutOff), since the server holds it once.
+// twice. An entry the server used must have been granted: a claim whose answer was lost is sent
+// again with its claim key until it is, so one used and never granted is lost (usedNotGranted),
+// unless its claim was still waiting to be sent again when the players stopped (claimsUnsettled,
+// not a loss: the server holds the answer for the next attempt).
 #pragma once
 
 #include "SoakPlayer.h"
@@ -26,11 +28,11 @@ struct Gift {
 
 struct Findings {
     long ackedSaves = 0, ackedScores = 0, ackedGifts = 0, grantedClaims = 0;
-    long lostSaves = 0, lostScores = 0, lostGifts = 0, grantsNotUsed = 0;
+    long lostSaves = 0, lostScores = 0, lostGifts = 0, grantsNotUsed = 0, usedNotGranted = 0;
     long giftsTwice = 0, grantedTwice = 0;
-    long claimsCutOff = 0;
+    long claimsUnsettled = 0;
     long acknowledged() const { return ackedSaves + ackedScores + ackedGifts + grantedClaims; }
-    long lost() const { return lostSaves + lostScores + lostGifts + grantsNotUsed; }
+    long lost() const { return lostSaves + lostScores + lostGifts + grantsNotUsed + usedNotGranted; }
     long twice() const { return giftsTwice + grantedTwice; }
 };
 

@@ -107,10 +107,16 @@ void SoakPlayer::update(Clock::time_point now) {
     case Stage::access:
         call("POST", "/v1/access", nullptr, [this](const ApiReply& r) {
             const auto count = textOf(r.body, "postbox_count");
-            stage_ = r.ok() && count && *count != "0" ? Stage::mailbox : Stage::run;
+            const bool mail = r.ok() && count && *count != "0";
+            stage_ = mail || !ledger_.claimWaiting.empty() ? Stage::mailbox : Stage::run;
         });
         return;
     case Stage::mailbox:
+        if (!ledger_.claimWaiting.empty()) {
+            ++ledger_.claimsSentAgain;
+            sendClaim();
+            return;
+        }
         call("GET", "/v1/mailbox", nullptr, [this](const ApiReply& r) {
             std::vector<std::string> ids;
             if (const nlohmann::json* items = r.ok() ? member(r.body, "item") : nullptr;
@@ -165,29 +171,41 @@ void SoakPlayer::sendScores(std::vector<std::pair<std::string, std::int64_t>> sc
 }
 
 void SoakPlayer::claim(std::vector<std::string> ids) {
+    claimKey_ = randomToken(32);
+    ledger_.claimWaiting = std::set<std::string>(ids.begin(), ids.end());
+    sendClaim();
+}
+
+void SoakPlayer::sendClaim() {
     nlohmann::json list = nlohmann::json::array();
-    for (const std::string& id : ids)
+    for (const std::string& id : ledger_.claimWaiting)
         list.push_back(id);
-    call("POST", "/v1/mailbox/use", nlohmann::json{{"ids", list}}, [this, ids](const ApiReply& r) {
-        if (!r.ok()) {
-            // No reply: the claim may have been used on the server or not; the list of the next
-            // visit tells. A refusal (an entry used meanwhile) used nothing.
-            if (r.status == 0) ledger_.claimUnanswered.insert(ids.begin(), ids.end());
-            return;
-        }
-        const nlohmann::json* items = member(r.body, "item");
-        if (!items || !items->is_array()) return;
-        for (const nlohmann::json& item : *items) {
-            const auto id = textOf(item, "uid");
-            if (!id) continue;
-            if (!ledger_.granted.insert(*id).second) {
-                ++ledger_.grantedTwice;
-                continue;
-            }
-            postBoxScript::apply(postBoxScript::grantOf(item), profile_);
-        }
-        stage_ = Stage::claimSave;
-    });
+    stage_ = Stage::run;
+    call("POST", "/v1/mailbox/use", nlohmann::json{{"ids", list}, {"claim_key", claimKey_}},
+         [this](const ApiReply& r) {
+             if (!r.ok()) {
+                 // No reply, or the server could not take it then: the claim may have been used on
+                 // the server or not, and waits to be sent again with its key. An entry refused for
+                 // good (used, expired, unknown) settles it with nothing.
+                 const bool forGood = r.status == 400 || r.status == 404 || r.status == 409 ||
+                                      r.status == 410 || r.status == 422;
+                 if (forGood) ledger_.claimWaiting.clear();
+                 return;
+             }
+             const nlohmann::json* items = member(r.body, "item");
+             if (!items || !items->is_array()) return;
+             ledger_.claimWaiting.clear();
+             for (const nlohmann::json& item : *items) {
+                 const auto id = textOf(item, "uid");
+                 if (!id) continue;
+                 if (!ledger_.granted.insert(*id).second) {
+                     ++ledger_.grantedTwice;
+                     continue;
+                 }
+                 postBoxScript::apply(postBoxScript::grantOf(item), profile_);
+             }
+             stage_ = Stage::claimSave;
+         });
 }
 
 } // namespace pellora::soak

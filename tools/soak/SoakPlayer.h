@@ -9,7 +9,9 @@
 // whole profile is saved), the lobby's access call and, when mail waits, the mailbox list and a
 // claim of every entry followed by a save. A call that fails changes nothing and the player goes
 // on, as the game does: the next whole save carries everything the lost one held, and mail not
-// claimed stays for the next visit.
+// claimed stays for the next visit. A claim goes with a claim key, and one whose answer was lost
+// (or that the server could not take then) waits and is sent again with the same key at the next
+// visit to the mailbox, before the list, as the game's mailbox does.
 //
 // The ledger: every write the player sent and which of them the server acknowledged, so that the
 // soak can check afterwards that each acknowledged one is in the store exactly once.
@@ -56,11 +58,12 @@ struct PlayerLedger {
     std::map<std::string, std::set<std::int64_t>> scoresSent;
     std::map<std::string, std::int64_t> bestAckedScore;
     long ackedScores = 0;
-    // Mailbox entries granted to the profile by an acknowledged claim, entries whose claim got no
-    // reply, and grants of an entry already granted.
+    // Mailbox entries granted to the profile by an acknowledged claim, the entries of the claim
+    // waiting to be sent again (its answer lost), and grants of an entry already granted.
     std::set<std::string> granted;
-    std::set<std::string> claimUnanswered;
+    std::set<std::string> claimWaiting;
     long grantedTwice = 0;
+    long claimsSentAgain = 0; // claims sent again with their key after a lost answer
 };
 
 // The digest the soak compares saves by: of the JSON text in one canonical form.
@@ -85,6 +88,7 @@ private:
     void save(Stage next);
     void sendScores(std::vector<std::pair<std::string, std::int64_t>> scores);
     void claim(std::vector<std::string> ids);
+    void sendClaim();
 
     int index_;
     const std::vector<RunResult>& runs_;
@@ -94,6 +98,7 @@ private:
     DeviceCredential credential_;
     UserGameData profile_;
     PlayerLedger ledger_;
+    std::string claimKey_; // of the claim in ledger_.claimWaiting, while there is one
     Stage stage_ = Stage::signIn;
     bool busy_ = false;
     bool stopping_ = false;

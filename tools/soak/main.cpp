@@ -15,8 +15,10 @@
 // At the end the players finish their calls in flight, the server stays up, and the store is read
 // through the admin API: every acknowledged save must be the account's record or older than it
 // (a whole save replaces the last), every acknowledged score must be on its board or beaten by one
-// that was sent, every acknowledged gift must be in its mailbox exactly once, and every entry a
-// claim granted must be marked used, granted by no other claim. The figures go to standard output;
+// that was sent, every acknowledged gift must be in its mailbox exactly once, every entry a claim
+// granted must be marked used, granted by no other claim, and every entry the server used must
+// have been granted (a claim whose answer was lost is sent again with its claim key) unless its
+// claim was still waiting to be sent again at the end. The figures go to standard output;
 // the exit code is 0 only with nothing lost and nothing granted twice.
 #include "SoakCheck.h"
 #include "SoakPlayer.h"
@@ -272,9 +274,11 @@ int main(int argc, char** argv) {
         std::vector<PlayerLedger> ledgers;
         for (const auto& p : players)
             ledgers.push_back(p->ledger());
-        long signedIn = 0;
-        for (const PlayerLedger& l : ledgers)
+        long signedIn = 0, claimsSentAgain = 0;
+        for (const PlayerLedger& l : ledgers) {
             signedIn += !l.uid.empty();
+            claimsSentAgain += l.claimsSentAgain;
+        }
         const Findings f = serverUp
                                ? checkStore(server.url(), kAdminKey,
                                             {settings.rankCode, settings.staticRankCode}, ledgers, op.gifts())
@@ -301,9 +305,11 @@ int main(int argc, char** argv) {
                                         {{"saves", f.lostSaves},
                                          {"scores", f.lostScores},
                                          {"gifts", f.lostGifts},
-                                         {"claims", f.grantsNotUsed}}},
+                                         {"claims", f.grantsNotUsed},
+                                         {"claim_answers", f.usedNotGranted}}},
                                        {"granted_twice", f.twice()},
-                                       {"claims_cut_off", f.claimsCutOff},
+                                       {"claims_sent_again", claimsSentAgain},
+                                       {"claims_unsettled", f.claimsUnsettled},
                                        {"server_up_at_end", serverUp}};
         std::printf("%s\n", report.dump(2).c_str());
         code = serverUp && f.lost() == 0 && f.twice() == 0 && signedIn == o.players ? 0 : 1;
