@@ -24,7 +24,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+#ifdef __SANITIZE_ADDRESS__
+// AddressSanitizer's shadow memory and its quarantine of freed blocks hold about as much again.
+constexpr long kPeakRssBoundKib = 2 * 128 * 1024;
+#else
 constexpr long kPeakRssBoundKib = 128 * 1024;
+#endif
 constexpr int kIdleConnections = 2000;
 constexpr int kSlowConnections = 500;
 

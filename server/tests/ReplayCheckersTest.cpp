@@ -86,13 +86,14 @@ TEST(ReplayCheckers, AVerdictFromACheckerIsTheVerdictOfTheCheckItself) {
 }
 
 TEST(ReplayCheckers, AHungCheckerIsKilledAtTheTimeLimitAndReplaced) {
-    ReplayCheckers pool(PELLORA_REPLAY_CHECKER_BIN, 1, 1s);
+    // A limit that a live check of the recorded run meets even in the sanitizer build.
+    ReplayCheckers pool(PELLORA_REPLAY_CHECKER_BIN, 1, 5s);
     const pid_t hung = pool.pids().at(0);
     ::kill(hung, SIGSTOP); // it takes the job and never answers
     const ReplayVerdict failed = pool.check(recorded().encode(), scoreOf(recorded()));
     EXPECT_EQ(failed.status, 500);
     EXPECT_EQ(failed.code, "internal");
-    EXPECT_GE(failed.cpuSeconds, 1.0); // the account is charged the time the check held a checker
+    EXPECT_GE(failed.cpuSeconds, 5.0); // the account is charged the time the check held a checker
     EXPECT_TRUE(processEnded(hung));
     ASSERT_EQ(pool.pids().size(), 1u);
     EXPECT_NE(pool.pids()[0], hung);
