@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -91,7 +92,13 @@ void ServerProcess::kill() {
 }
 
 void ServerProcess::pause() {
-    if (pid_ > 0) ::kill(pid_, SIGSTOP);
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGSTOP);
+    // The stop lands when the kernel next schedules the server, which may still answer a request
+    // sent meanwhile: return only once it has stopped.
+    int status = 0;
+    while (::waitpid(pid_, &status, WUNTRACED) < 0 && errno == EINTR) {
+    }
 }
 
 void ServerProcess::resume() {
