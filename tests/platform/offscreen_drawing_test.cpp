@@ -1,8 +1,9 @@
 // The software renderer's shortcuts, drawn into an offscreen picture and read back pixel by pixel:
 // opaque parts of rasters copied instead of blended, the pieces of sliced images stretched once
-// and then drawn unstretched, and an opaque background laid without clearing the frame first.
-// Each must leave exactly what a blend would: the background where a sprite is transparent, a mix
-// where it is half covered, the tint, the clip, and black bars wherever the canvas does not reach.
+// and then drawn unstretched, text lines rasterised in their colour, and an opaque background
+// laid without clearing the frame first. Each must leave what a blend would: the background where
+// a sprite is transparent, a mix where it is half covered, the tint, the clip, each draw's colour
+// of a text, and black bars wherever the canvas does not reach.
 #include "platform/OffscreenRenderer.h"
 #include "platform/Resources.h"
 #include "platform/ui/Image.h"
@@ -96,6 +97,9 @@ TEST_F(OffscreenDrawing, SpritesCopyOnlyWhatIsOpaqueAndBlendTheRest) {
         {"an opaque sprite's edge", false, 1, 0, 40, 100, 199, {255, 0, 0}},
         {"an opaque sprite at half alpha", false, 0.5f, 0, 40, 150, 150, {255, 128, 128}},
         {"an opaque sprite turned", false, 1, 30, 1, 150, 150, {255, 0, 0}},
+        {"an opaque sprite turned, its stretched raster kept", false, 1, 30, 40, 150, 150, {255, 0, 0}},
+        {"a disc turned, its stretched raster kept", true, 0.5f, 30, 40, 150, 150, {128, 255, 128}},
+        {"a disc's corner turned, its stretched raster kept", true, 1, 45, 40, 102, 102, {255, 255, 255}},
         {"a disc's middle", true, 1, 0, 40, 150, 150, {0, 255, 0}},
         {"a disc's transparent corner", true, 1, 0, 40, 102, 102, {255, 255, 255}},
         {"a disc's transparent corner, early", true, 1, 0, 1, 102, 197, {255, 255, 255}},
@@ -147,8 +151,8 @@ TEST_F(OffscreenDrawing, SlicedPiecesStretchedOnceDrawAsTheirBlend) {
         std::unique_ptr<Renderer> renderer = makeOffscreenRenderer(kW, kH);
         ASSERT_TRUE(renderer);
         const Sprite sprite = panel("panel" + std::to_string(made++), c.opacity);
-        // Three frames: the pieces are stretched in the first and taken from the cache after it.
-        for (int frame = 0; frame < 3; ++frame) {
+        // Drawn stretched at first, from pieces stretched once after half a second at one size.
+        for (int frame = 0; frame < 40; ++frame) {
             renderer->beginFrame(Color::white());
             const Rect clip{0, 0, 720, kReferenceHeight};
             if (c.clipLeftHalf) renderer->setClipRect(&clip);
@@ -158,10 +162,46 @@ TEST_F(OffscreenDrawing, SlicedPiecesStretchedOnceDrawAsTheirBlend) {
             }
             renderer->setClipRect(nullptr);
             renderer->endFrame();
+            if (frame != 0 && frame != 39) continue;
             const auto got = offscreenPixel(*renderer, c.x, c.y);
             ASSERT_TRUE(got);
             EXPECT_TRUE(near(*got, c.want)) << "frame " << frame << ": " << describe(*got);
         }
+    }
+}
+
+TEST_F(OffscreenDrawing, OneLineOfTextTakesTheColourOfEachDraw) {
+    struct Case {
+        const char* what;
+        Color color;
+        Rgb want; // the glyphs' fully covered pixels, over white
+    };
+    // One renderer for all, in this order: the line's raster of one colour must not serve another.
+    const Case cases[] = {
+        {"red", Color(1, 0, 0), {255, 0, 0}},
+        {"blue after red", Color(0, 0, 1), {0, 0, 255}},
+        {"red again, at half alpha", Color(1, 0, 0, 0.5f), {255, 128, 128}},
+        {"dark grey", Color::hex(0x2b3a55), {0x2b, 0x3a, 0x55}},
+    };
+    std::unique_ptr<Renderer> renderer = makeOffscreenRenderer(kW, kH);
+    ASSERT_TRUE(renderer);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        renderer->beginFrame(Color::white());
+        renderer->drawText("가나 AB", {200, 400}, TextStyle{FontFace::RoundBold, 200, c.color});
+        renderer->endFrame();
+        // The pixel farthest from white inside the line is a glyph's fully covered one.
+        std::uint32_t darkest = kBlack | 0xffffff;
+        int most = -1;
+        for (int y = 100; y < 180; ++y)
+            for (int x = 50; x < 300; ++x) {
+                const Rgb p = rgb(offscreenPixel(*renderer, x, y).value_or(0));
+                if (const int away = 3 * 255 - p.r - p.g - p.b; away > most) {
+                    most = away;
+                    darkest = offscreenPixel(*renderer, x, y).value_or(0);
+                }
+            }
+        EXPECT_TRUE(near(darkest, c.want)) << describe(darkest);
     }
 }
 

@@ -61,7 +61,7 @@ SdlRenderer::~SdlRenderer() {
     for (auto& [key, c] : sprites_)
         SDL_DestroyTexture(c.texture);
     for (auto& [key, p] : pieces_)
-        SDL_DestroyTexture(p.texture);
+        if (p.texture) SDL_DestroyTexture(p.texture);
     for (auto& [key, c] : texts_)
         SDL_DestroyTexture(c.texture);
     for (auto& [key, f] : fonts_)
@@ -251,6 +251,17 @@ void SdlRenderer::drawSprite(const Sprite& sprite, const SpriteDraw& d) {
         still ? spriteRaster(sprite, w, h) : spriteRaster(sprite, bucket(dst.w), bucket(dst.h));
     SDL_Texture* texture = raster.texture;
     if (!texture) return;
+    // SDL turns or flips a copy through a stretched copy of the raster at the drawn size that it
+    // makes and frees each time (a flake of the snowfall, every frame); that copy is kept instead.
+    const bool turned = d.rotation != 0 || d.flipX || d.flipY;
+    if (software_ && turned) {
+        int texW = 0, texH = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+        const int fw = static_cast<int>(dst.w), fh = static_cast<int>(dst.h);
+        if (fw >= 1 && fh >= 1 && (fw != texW || fh != texH))
+            if (const Piece* piece = stretchedPiece(sprite, raster, {0, 0, texW, texH}, fw, fh))
+                texture = piece->texture;
+    }
     SDL_SetTextureColorMod(texture, byte(d.tint.r), byte(d.tint.g), byte(d.tint.b));
     SDL_SetTextureAlphaMod(texture, byte(d.tint.a));
     // A turned or flipped copy goes another way in SDL, one that treats a copy unlike a blend.
@@ -304,33 +315,35 @@ void SdlRenderer::drawSpriteRegion(const Sprite& sprite, const SpriteRegionDraw&
 const SdlRenderer::Piece* SdlRenderer::stretchedPiece(const Sprite& sprite, const Cached& raster,
                                                       const SDL_Rect& src, int w, int h) {
     const PieceKey key{{sprite.get(), raster.w, raster.h}, src.x, src.y, src.w, src.h, w, h};
-    if (auto it = pieces_.find(key); it != pieces_.end()) {
-        it->second.lastUsed = frame_;
-        return it->second.texture ? &it->second : nullptr;
+    auto [it, fresh] = pieces_.try_emplace(key);
+    Piece& piece = it->second;
+    if (fresh) {
+        piece.opaque = raster.opacity.opaque(src);
+        piece.sprite = sprite;
     }
+    if (fresh || piece.lastUsed + 1 < frame_) piece.firstUsed = frame_;
+    piece.lastUsed = frame_;
+    if (piece.texture) return &piece;
+    if (piece.failed || frame_ - piece.firstUsed < kSteadyFrames) return nullptr;
     // Stretched by the renderer itself into a target of the piece's size, copying (no blending, no
     // tint), so the piece holds the raster's pixels as the stretched draw would sample them.
-    Piece made{nullptr, raster.opacity.opaque(src), frame_, sprite};
-    made.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (made.texture && SDL_SetRenderTarget(renderer_, made.texture) == 0) {
+    piece.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    bool copied = false;
+    if (piece.texture && SDL_SetRenderTarget(renderer_, piece.texture) == 0) {
         SDL_SetTextureColorMod(raster.texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(raster.texture, 255);
         SDL_SetTextureBlendMode(raster.texture, SDL_BLENDMODE_NONE);
         const SDL_Rect whole{0, 0, w, h};
-        const bool copied = SDL_RenderCopy(renderer_, raster.texture, &src, &whole) == 0;
+        copied = SDL_RenderCopy(renderer_, raster.texture, &src, &whole) == 0;
         SDL_SetRenderTarget(renderer_, nullptr);
-        if (!copied) {
-            SDL_DestroyTexture(made.texture);
-            made.texture = nullptr;
-        }
-    } else if (made.texture) {
-        SDL_DestroyTexture(made.texture);
-        made.texture = nullptr;
     }
+    if (copied) return &piece;
     // A piece that cannot be made is remembered as such, and its part is drawn stretched.
-    if (!made.texture) Log::warn("cannot stretch a piece of sprite {}: {}", sprite->path, SDL_GetError());
-    const Piece& kept = pieces_.insert_or_assign(key, std::move(made)).first->second;
-    return kept.texture ? &kept : nullptr;
+    Log::warn("cannot stretch a piece of sprite {}: {}", sprite->path, SDL_GetError());
+    if (piece.texture) SDL_DestroyTexture(piece.texture);
+    piece.texture = nullptr;
+    piece.failed = true;
+    return nullptr;
 }
 
 TTF_Font* SdlRenderer::font(FontFace face, int pixelSize) {
@@ -358,17 +371,21 @@ void SdlRenderer::drawText(std::string_view utf8, Vector2 topLeft, const TextSty
     int px = std::max(1, static_cast<int>(std::lround(style.size * scale_)));
     TTF_Font* f = font(style.face, px);
     if (!f) return;
+    // The software renderer blends a tinted copy in its slow general loop, so there a line is
+    // rasterised in its colour and drawn untinted; other renderers tint one white raster.
+    const Uint8 r = byte(style.color.r), g = byte(style.color.g), b = byte(style.color.b);
+    const SDL_Color ink = software_ ? SDL_Color{r, g, b, 255} : SDL_Color{255, 255, 255, 255};
     // The key is built in a kept string and ends with the text itself, NUL-terminated for SDL_ttf.
     scratch_.clear();
-    fmt::format_to(std::back_inserter(scratch_), "{}:{}:", static_cast<int>(style.face), px);
+    fmt::format_to(std::back_inserter(scratch_), "{}:{}:{:02x}{:02x}{:02x}:", static_cast<int>(style.face),
+                   px, ink.r, ink.g, ink.b);
     const std::size_t textStart = scratch_.size();
     scratch_.append(utf8);
     Cached* cached = nullptr;
     if (auto it = texts_.find(scratch_); it != texts_.end()) {
         cached = &it->second;
     } else {
-        SDL_Surface* surface =
-            TTF_RenderUTF8_Blended(f, scratch_.c_str() + textStart, SDL_Color{255, 255, 255, 255});
+        SDL_Surface* surface = TTF_RenderUTF8_Blended(f, scratch_.c_str() + textStart, ink);
         Cached c;
         if (surface) {
             c.texture = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -380,7 +397,10 @@ void SdlRenderer::drawText(std::string_view utf8, Vector2 topLeft, const TextSty
     }
     cached->lastUsed = frame_;
     if (!cached->texture) return;
-    SDL_SetTextureColorMod(cached->texture, byte(style.color.r), byte(style.color.g), byte(style.color.b));
+    if (software_)
+        SDL_SetTextureColorMod(cached->texture, 255, 255, 255);
+    else
+        SDL_SetTextureColorMod(cached->texture, r, g, b);
     SDL_SetTextureAlphaMod(cached->texture, byte(style.color.a));
     SDL_FRect dst{offsetX_ + topLeft.x * scale_, offsetY_ + topLeft.y * scale_, static_cast<float>(cached->w),
                   static_cast<float>(cached->h)};
@@ -422,10 +442,12 @@ void SdlRenderer::evict() {
             SDL_DestroyTexture(it->second.texture);
             it = sprites_.erase(it);
         }
+    // Pieces (made or still counting their steady frames) go as the rasters do; the entries of sizes
+    // that came and went are kept meanwhile, so a size seen again allocates nothing.
     if (pieces_.size() >= kPieces)
         std::erase_if(pieces_, [&](auto& entry) {
             if (frame_ - entry.second.lastUsed <= keep) return false;
-            SDL_DestroyTexture(entry.second.texture);
+            if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
             return true;
         });
     if (sprites_.size() >= kSpriteRasters || lastSizes_.size() >= kSpriteRasters)

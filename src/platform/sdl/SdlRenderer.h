@@ -18,10 +18,13 @@
 //
 // The software renderer blends a stretched copy pixel by pixel in a slow general loop, and every
 // piece of a sliced panel or button is stretched. There, each piece is stretched once into a
-// texture of its drawn size (a plain copy that takes the very pixels the stretched blend takes)
-// and then drawn unstretched, which SDL blends in its fast loop; that loop rounds a half-covered
-// pixel's channels at most one level (of 255) apart from the stretched one, and an opaque piece is
-// copied. Accelerated renderers stretch for free and draw pieces as they are.
+// texture of its drawn size (a plain copy that takes the very pixels the stretched blend takes) and
+// then drawn unstretched, which SDL blends in its fast loop; that loop rounds a half-covered
+// pixel's channels a level (of 255) or so away from the general one (at most four levels where such
+// pixels of several layers stack), and an opaque piece is copied. A tinted text line would take the
+// general loop too, so the software renderer rasterises each line in its colour (the colour is part
+// of the line's key) and draws it untinted, with the same rounding. Accelerated renderers stretch
+// and tint for free and draw as they are.
 #pragma once
 
 #include "Renderer.h"
@@ -102,10 +105,12 @@ private:
     struct PieceKeyHash {
         std::size_t operator()(const PieceKey& k) const noexcept;
     };
+    // A piece is stretched once it has been drawn at its size for kSteadyFrames frames in a row, so
+    // sizes that change every frame (a window's opening tween) are not made and dropped each frame.
     struct Piece {
         SDL_Texture* texture = nullptr;
-        bool opaque = false;
-        std::uint64_t lastUsed = 0;
+        bool opaque = false, failed = false;
+        std::uint64_t firstUsed = 0, lastUsed = 0; // frames of this run of use
         Sprite sprite; // keeps the sprite, so its address in the key is not reused while cached
     };
     // The whole-pixel size a sprite was drawn at in the last frame it was drawn (`frame`), whether
@@ -125,7 +130,8 @@ private:
     const Cached& spriteRaster(const Sprite& sprite, int w, int h);
     // Copies when every pixel drawn is opaque and the tint keeps full alpha, blends otherwise.
     static void chooseBlend(SDL_Texture* texture, bool opaque, Uint8 alpha);
-    // The part `src` of `raster` stretched to w x h once (software renderer); null if it cannot be.
+    // The part `src` of `raster` stretched to w x h once (software renderer); null until the piece
+    // has kept its size long enough, or if it cannot be made.
     const Piece* stretchedPiece(const Sprite& sprite, const Cached& raster, const SDL_Rect& src, int w,
                                 int h);
     // Clears what an opaque fill of the canvas may leave untouched: the letterbox and a pixel
