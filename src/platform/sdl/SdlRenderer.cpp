@@ -43,6 +43,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
         }
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     updateViewport();
     // The text cache's entries are made here, with room for their keys, and then only reused.
     texts_.reserve(kTextLines);
@@ -58,6 +60,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface)
 SdlRenderer::~SdlRenderer() {
     for (auto& [key, c] : sprites_)
         SDL_DestroyTexture(c.texture);
+    for (auto& [key, p] : pieces_)
+        if (p.texture) SDL_DestroyTexture(p.texture);
     for (auto& [key, c] : texts_)
         SDL_DestroyTexture(c.texture);
     for (auto& [key, f] : fonts_)
@@ -86,16 +90,32 @@ void SdlRenderer::beginFrame(Color clear) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     updateViewport();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     if (clear.a < 1) {
+        SDL_RenderClear(renderer_);
         fillRect({0, 0, kReferenceWidth, kReferenceHeight}, clear);
         return;
     }
     // An opaque background replaces what is under it: filled without blending, which the software
-    // renderer does as a plain copy instead of a per-pixel blend of the whole screen.
+    // renderer does as a plain copy instead of a per-pixel blend of the whole screen, and over a
+    // frame cleared only where the fill may not reach.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    clearAroundCanvas();
     fillRect({0, 0, kReferenceWidth, kReferenceHeight}, clear);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::clearAroundCanvas() {
+    // The fill surely covers the canvas less a pixel on each side (a renderer rounds a fractional
+    // edge by less than that); everything outside that is cleared, as a whole clear would have.
+    const SDL_FRect canvas = toOutput({0, 0, kReferenceWidth, kReferenceHeight});
+    const int x0 = std::clamp(static_cast<int>(std::ceil(canvas.x)) + 1, 0, outW_);
+    const int y0 = std::clamp(static_cast<int>(std::ceil(canvas.y)) + 1, 0, outH_);
+    const int x1 = std::clamp(static_cast<int>(std::floor(canvas.x + canvas.w)) - 1, x0, outW_);
+    const int y1 = std::clamp(static_cast<int>(std::floor(canvas.y + canvas.h)) - 1, y0, outH_);
+    const SDL_Rect strips[4] = {
+        {0, 0, outW_, y0}, {0, y1, outW_, outH_ - y1}, {0, y0, x0, y1 - y0}, {x1, y0, outW_ - x1, y1 - y0}};
+    for (const SDL_Rect& strip : strips)
+        if (strip.w > 0 && strip.h > 0) SDL_RenderFillRect(renderer_, &strip);
 }
 
 void SdlRenderer::fillRect(const Rect& rect, Color color) {
@@ -122,25 +142,88 @@ std::size_t SdlRenderer::SpriteKeyHash::operator()(const SpriteKey& k) const noe
     return h ^ (static_cast<std::size_t>(k.w) * 0x9E3779B1u + static_cast<std::size_t>(k.h) * 0x85EBCA77u);
 }
 
-SDL_Texture* SdlRenderer::spriteTexture(const Sprite& sprite, int w, int h) {
+SdlRenderer::Opacity::Opacity(SDL_Surface& surface) {
+    const SDL_PixelFormat& format = *surface.format;
+    if (format.Amask == 0) {
+        whole_ = true;
+        return;
+    }
+    if (format.BytesPerPixel != 4) return; // other layouts are never taken for opaque
+    if (SDL_MUSTLOCK(&surface) && SDL_LockSurface(&surface) != 0) return;
+    rowStarts_.reserve(static_cast<std::size_t>(surface.h) + 1);
+    bool whole = true;
+    for (int y = 0; y < surface.h; ++y) {
+        rowStarts_.push_back(static_cast<std::uint32_t>(runs_.size()));
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface.pixels) + y * surface.pitch);
+        for (int x = 0; x < surface.w;) {
+            if ((row[x] & format.Amask) != format.Amask) {
+                whole = false;
+                ++x;
+                continue;
+            }
+            const int begin = x;
+            while (x < surface.w && (row[x] & format.Amask) == format.Amask)
+                ++x;
+            runs_.push_back({begin, x});
+        }
+    }
+    rowStarts_.push_back(static_cast<std::uint32_t>(runs_.size()));
+    if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
+    if (whole) {
+        whole_ = true;
+        rowStarts_ = {};
+        runs_ = {};
+    }
+}
+
+bool SdlRenderer::Opacity::opaque(const SDL_Rect& area) const {
+    if (whole_) return true;
+    if (area.x < 0 || area.y < 0 || area.w <= 0 || area.h <= 0 ||
+        static_cast<std::size_t>(area.y) + static_cast<std::size_t>(area.h) >= rowStarts_.size())
+        return false;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        bool covered = false;
+        for (std::uint32_t i = rowStarts_[y]; i < rowStarts_[y + 1] && runs_[i].begin <= area.x; ++i)
+            if (runs_[i].end >= area.x + area.w) {
+                covered = true;
+                break;
+            }
+        if (!covered) return false;
+    }
+    return true;
+}
+
+std::size_t SdlRenderer::PieceKeyHash::operator()(const PieceKey& k) const noexcept {
+    std::size_t h = SpriteKeyHash{}(k.raster);
+    for (const int v : {k.x, k.y, k.srcW, k.srcH, k.w, k.h})
+        h = h * 0x100000001B3u ^ static_cast<std::size_t>(v);
+    return h;
+}
+
+void SdlRenderer::chooseBlend(SDL_Texture* texture, bool opaque, Uint8 alpha) {
+    SDL_SetTextureBlendMode(texture, opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
+const SdlRenderer::Cached& SdlRenderer::spriteRaster(const Sprite& sprite, int w, int h) {
     const SpriteKey key{sprite.get(), w, h};
     auto it = sprites_.find(key);
     if (it != sprites_.end()) {
         it->second.lastUsed = frame_;
-        return it->second.texture;
+        return it->second;
     }
-    SDL_Texture* texture = nullptr;
+    Cached made{nullptr, w, h, frame_, sprite, {}};
     if (SDL_RWops* rw = SDL_RWFromFile(sprite->file.c_str(), "rb")) {
         SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
         SDL_RWclose(rw);
         if (surface) {
-            texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            made.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            if (made.texture) made.opacity = Opacity(*surface);
             SDL_FreeSurface(surface);
         }
     }
-    if (!texture) Log::warn("cannot draw sprite {}: {}", sprite->path, IMG_GetError());
-    sprites_[key] = Cached{texture, w, h, frame_, sprite};
-    return texture;
+    if (!made.texture) Log::warn("cannot draw sprite {}: {}", sprite->path, IMG_GetError());
+    return sprites_.insert_or_assign(key, std::move(made)).first->second;
 }
 
 void SdlRenderer::drawSprite(const Sprite& sprite, const SpriteDraw& d) {
@@ -164,11 +247,25 @@ void SdlRenderer::drawSprite(const Sprite& sprite, const SpriteDraw& d) {
     }
     const bool still = d.rotation == 0 && last.single && last.steadyFrames >= kSteadyFrames;
     if (still) dst = {std::round(dst.x), std::round(dst.y), static_cast<float>(w), static_cast<float>(h)};
-    SDL_Texture* texture =
-        still ? spriteTexture(sprite, w, h) : spriteTexture(sprite, bucket(dst.w), bucket(dst.h));
+    const Cached& raster =
+        still ? spriteRaster(sprite, w, h) : spriteRaster(sprite, bucket(dst.w), bucket(dst.h));
+    SDL_Texture* texture = raster.texture;
     if (!texture) return;
+    // SDL turns or flips a copy through a stretched copy of the raster at the drawn size that it
+    // makes and frees each time (a flake of the snowfall, every frame); that copy is kept instead.
+    const bool turned = d.rotation != 0 || d.flipX || d.flipY;
+    if (software_ && turned) {
+        int texW = 0, texH = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+        const int fw = static_cast<int>(dst.w), fh = static_cast<int>(dst.h);
+        if (fw >= 1 && fh >= 1 && (fw != texW || fh != texH))
+            if (const Piece* piece = stretchedPiece(sprite, raster, {0, 0, texW, texH}, fw, fh))
+                texture = piece->texture;
+    }
     SDL_SetTextureColorMod(texture, byte(d.tint.r), byte(d.tint.g), byte(d.tint.b));
     SDL_SetTextureAlphaMod(texture, byte(d.tint.a));
+    // A turned or flipped copy goes another way in SDL, one that treats a copy unlike a blend.
+    chooseBlend(texture, raster.opacity.whole() && d.rotation == 0 && !d.flipX && !d.flipY, byte(d.tint.a));
     SDL_FPoint centre{d.pivot.x * dst.w, d.pivot.y * dst.h};
     int flip = (d.flipX ? SDL_FLIP_HORIZONTAL : 0) | (d.flipY ? SDL_FLIP_VERTICAL : 0);
     // The screen's y axis points down, so a counter-clockwise turn is a negative SDL angle.
@@ -187,7 +284,8 @@ void SdlRenderer::drawSpriteRegion(const Sprite& sprite, const SpriteRegionDraw&
         return;
     const int w = bucket(sprite->width * d.rasterScale * scale_),
               h = bucket(sprite->height * d.rasterScale * scale_);
-    SDL_Texture* texture = spriteTexture(sprite, w, h);
+    const Cached& raster = spriteRaster(sprite, w, h);
+    SDL_Texture* texture = raster.texture;
     if (!texture) return;
     // SDL_image keeps the picture's aspect, so the raster may be narrower than asked: cut by its size.
     int texW = 0, texH = 0;
@@ -199,9 +297,53 @@ void SdlRenderer::drawSpriteRegion(const Sprite& sprite, const SpriteRegionDraw&
     const int sy1 = static_cast<int>(std::lround((d.src.y + d.src.h) * ky));
     if (sx1 <= sx0 || sy1 <= sy0) return;
     SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+    const int dstW = static_cast<int>(dst.w), dstH = static_cast<int>(dst.h);
+    const Piece* piece = software_ && (src.w != dstW || src.h != dstH)
+                             ? stretchedPiece(sprite, raster, src, dstW, dstH)
+                             : nullptr;
+    if (piece) {
+        texture = piece->texture;
+        src = {0, 0, dstW, dstH};
+    }
     SDL_SetTextureColorMod(texture, byte(d.tint.r), byte(d.tint.g), byte(d.tint.b));
     SDL_SetTextureAlphaMod(texture, byte(d.tint.a));
+    // The middle of a sliced panel or button is most of its pixels, and usually opaque.
+    chooseBlend(texture, piece ? piece->opaque : raster.opacity.opaque(src), byte(d.tint.a));
     SDL_RenderCopyF(renderer_, texture, &src, &dst);
+}
+
+const SdlRenderer::Piece* SdlRenderer::stretchedPiece(const Sprite& sprite, const Cached& raster,
+                                                      const SDL_Rect& src, int w, int h) {
+    const PieceKey key{{sprite.get(), raster.w, raster.h}, src.x, src.y, src.w, src.h, w, h};
+    auto [it, fresh] = pieces_.try_emplace(key);
+    Piece& piece = it->second;
+    if (fresh) {
+        piece.opaque = raster.opacity.opaque(src);
+        piece.sprite = sprite;
+    }
+    if (fresh || piece.lastUsed + 1 < frame_) piece.firstUsed = frame_;
+    piece.lastUsed = frame_;
+    if (piece.texture) return &piece;
+    if (piece.failed || frame_ - piece.firstUsed < kSteadyFrames) return nullptr;
+    // Stretched by the renderer itself into a target of the piece's size, copying (no blending, no
+    // tint), so the piece holds the raster's pixels as the stretched draw would sample them.
+    piece.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    bool copied = false;
+    if (piece.texture && SDL_SetRenderTarget(renderer_, piece.texture) == 0) {
+        SDL_SetTextureColorMod(raster.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(raster.texture, 255);
+        SDL_SetTextureBlendMode(raster.texture, SDL_BLENDMODE_NONE);
+        const SDL_Rect whole{0, 0, w, h};
+        copied = SDL_RenderCopy(renderer_, raster.texture, &src, &whole) == 0;
+        SDL_SetRenderTarget(renderer_, nullptr);
+    }
+    if (copied) return &piece;
+    // A piece that cannot be made is remembered as such, and its part is drawn stretched.
+    Log::warn("cannot stretch a piece of sprite {}: {}", sprite->path, SDL_GetError());
+    if (piece.texture) SDL_DestroyTexture(piece.texture);
+    piece.texture = nullptr;
+    piece.failed = true;
+    return nullptr;
 }
 
 TTF_Font* SdlRenderer::font(FontFace face, int pixelSize) {
@@ -229,17 +371,21 @@ void SdlRenderer::drawText(std::string_view utf8, Vector2 topLeft, const TextSty
     int px = std::max(1, static_cast<int>(std::lround(style.size * scale_)));
     TTF_Font* f = font(style.face, px);
     if (!f) return;
+    // The software renderer blends a tinted copy in its slow general loop, so there a line is
+    // rasterised in its colour and drawn untinted; other renderers tint one white raster.
+    const Uint8 r = byte(style.color.r), g = byte(style.color.g), b = byte(style.color.b);
+    const SDL_Color ink = software_ ? SDL_Color{r, g, b, 255} : SDL_Color{255, 255, 255, 255};
     // The key is built in a kept string and ends with the text itself, NUL-terminated for SDL_ttf.
     scratch_.clear();
-    fmt::format_to(std::back_inserter(scratch_), "{}:{}:", static_cast<int>(style.face), px);
+    fmt::format_to(std::back_inserter(scratch_), "{}:{}:{:02x}{:02x}{:02x}:", static_cast<int>(style.face),
+                   px, ink.r, ink.g, ink.b);
     const std::size_t textStart = scratch_.size();
     scratch_.append(utf8);
     Cached* cached = nullptr;
     if (auto it = texts_.find(scratch_); it != texts_.end()) {
         cached = &it->second;
     } else {
-        SDL_Surface* surface =
-            TTF_RenderUTF8_Blended(f, scratch_.c_str() + textStart, SDL_Color{255, 255, 255, 255});
+        SDL_Surface* surface = TTF_RenderUTF8_Blended(f, scratch_.c_str() + textStart, ink);
         Cached c;
         if (surface) {
             c.texture = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -251,7 +397,10 @@ void SdlRenderer::drawText(std::string_view utf8, Vector2 topLeft, const TextSty
     }
     cached->lastUsed = frame_;
     if (!cached->texture) return;
-    SDL_SetTextureColorMod(cached->texture, byte(style.color.r), byte(style.color.g), byte(style.color.b));
+    if (software_)
+        SDL_SetTextureColorMod(cached->texture, 255, 255, 255);
+    else
+        SDL_SetTextureColorMod(cached->texture, r, g, b);
     SDL_SetTextureAlphaMod(cached->texture, byte(style.color.a));
     SDL_FRect dst{offsetX_ + topLeft.x * scale_, offsetY_ + topLeft.y * scale_, static_cast<float>(cached->w),
                   static_cast<float>(cached->h)};
@@ -293,6 +442,14 @@ void SdlRenderer::evict() {
             SDL_DestroyTexture(it->second.texture);
             it = sprites_.erase(it);
         }
+    // Pieces (made or still counting their steady frames) go as the rasters do; the entries of sizes
+    // that came and went are kept meanwhile, so a size seen again allocates nothing.
+    if (pieces_.size() >= kPieces)
+        std::erase_if(pieces_, [&](auto& entry) {
+            if (frame_ - entry.second.lastUsed <= keep) return false;
+            if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+            return true;
+        });
     if (sprites_.size() >= kSpriteRasters || lastSizes_.size() >= kSpriteRasters)
         std::erase_if(lastSizes_, [&](const auto& entry) { return frame_ - entry.second.frame > keep; });
     if (texts_.size() >= kTextLines)
@@ -368,6 +525,19 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
         ok = false;
     }
     return ok;
+}
+
+std::optional<std::uint32_t> SdlRenderer::pixel(int x, int y) const {
+    if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return std::nullopt;
+    const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRGBA(reinterpret_cast<const Uint32*>(row)[x], surface_->format, &r, &g, &b, &a);
+    return std::uint32_t{a} << 24 | std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
+}
+
+std::optional<std::uint32_t> offscreenPixel(const Renderer& renderer, int x, int y) {
+    const auto* sdl = dynamic_cast<const SdlRenderer*>(&renderer);
+    return sdl ? sdl->pixel(x, y) : std::nullopt;
 }
 
 std::unique_ptr<Renderer> makeOffscreenRenderer(int width, int height) {
