@@ -7,15 +7,12 @@
 #include "platform/OffscreenRenderer.h"
 #include "platform/Resources.h"
 #include "platform/ui/Image.h"
+#include "support/ArtFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 using namespace pellora;
@@ -42,24 +39,11 @@ bool near(std::uint32_t argb, Rgb want, int within = 3) {
            std::abs(c.b - want.b) <= within;
 }
 
-// A data folder of its own (one per process: CTest runs these side by side) with the test's SVGs.
+// A data folder of its own with the test's SVGs.
 struct OffscreenDrawing : ::testing::Test {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("pellora_offscreen_test-" + std::to_string(::getpid()));
-    std::string previous = Resources::dataDir();
-    void SetUp() override {
-        std::filesystem::create_directories(dir / "art/test");
-        Resources::clear();
-        Resources::setDataDir(dir.string());
-    }
-    void TearDown() override {
-        Resources::clear();
-        Resources::setDataDir(previous);
-        std::filesystem::remove_all(dir);
-    }
+    test::ArtFolder art{"pellora_offscreen_test", "test"};
     Sprite svg(const std::string& name, const std::string& size, const std::string& body) {
-        std::ofstream(dir / "art/test" / (name + ".svg"))
-            << "<svg xmlns=\"http://www.w3.org/2000/svg\" " << size << ">" << body << "</svg>\n";
+        art.svg(name, "<svg xmlns=\"http://www.w3.org/2000/svg\" " + size + ">" + body + "</svg>\n");
         return Resources::LoadSprite("test/" + name);
     }
     // A red square, wholly opaque, and a green disc whose corners are transparent.

@@ -4,13 +4,10 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/ui/Image.h"
+#include "support/ArtFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 using namespace pellora;
@@ -28,26 +25,12 @@ bool near(const Rect& a, const Rect& b) {
            std::fabs(a.h - b.h) < e;
 }
 
-// A data folder of its own with one SVG per `data-slice` value; one per process, since CTest runs
-// the tests of this fixture side by side.
+// A data folder of its own with one SVG per `data-slice` value.
 struct SliceAttribute : ::testing::Test {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("pellora_slice_test-" + std::to_string(::getpid()));
-    std::string previous = Resources::dataDir();
-    void SetUp() override {
-        std::filesystem::create_directories(dir / "art/ui");
-        Resources::clear();
-        Resources::setDataDir(dir.string());
-    }
-    void TearDown() override {
-        Resources::clear();
-        Resources::setDataDir(previous);
-        std::filesystem::remove_all(dir);
-    }
+    test::ArtFolder art{"pellora_slice_test", "ui"};
     Sprite sprite(const std::string& name, const std::string& attributes) {
-        std::ofstream(dir / "art/ui" / (name + ".svg"))
-            << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\"" << attributes
-            << "><rect width=\"200\" height=\"100\"/></svg>\n";
+        art.svg(name, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\"" + attributes +
+                          "><rect width=\"200\" height=\"100\"/></svg>\n");
         return Resources::LoadSprite("ui/" + name);
     }
 };
